@@ -1,0 +1,256 @@
+#include "PluginCore.h"
+
+#include "PluginIdentity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <xmmintrin.h>
+
+namespace {
+
+// Samples this small are noise floor; clamping them (and any non-finite
+// sample, which one faulty upstream plug-in can send) to 0 keeps the
+// reverberators' memory clean for ever.
+double cleanInput(float sample)
+{
+    const double x = static_cast<double>(sample);
+    return (std::fabs(x) < 1e-12 || !std::isfinite(x)) ? 0.0 : x;
+}
+
+// The mix law: dry at unit weight, reverb at weight `wet`, normalised by
+// 1 + 2 wet, then scaled by `gain`.
+double mix(double dry, double reverb, double wet, double gain)
+{
+    return (gain / (2.0 * wet + 1.0)) * (reverb * wet + dry);
+}
+
+}  // namespace
+
+PluginCore::PluginCore()
+{
+    integerSampleRate = static_cast<int32_t>(sampleRate);
+
+    // The first build uses 44.1 samples per ms and positive gains; it stands
+    // only until the first reset. The capacity (one second at 44.1 kHz) is
+    // never changed afterwards.
+    constexpr double kSamplesPerMs = 44.1;
+    const ReverbSettings initial{
+        combDelayMs1 * kSamplesPerMs, std::pow(10.0, combAttenuationDb1 * 0.05),
+        combDelayMs2 * kSamplesPerMs, std::pow(10.0, combAttenuationDb2 * 0.05),
+        combDelayMs3 * kSamplesPerMs, std::pow(10.0, combAttenuationDb3 * 0.05),
+        combDelayMs4 * kSamplesPerMs, std::pow(10.0, combAttenuationDb4 * 0.05),
+        allPassDelayMs1 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb1 * 0.05),
+        allPassDelayMs2 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb2 * 0.05),
+    };
+    reverbLeft = std::make_unique<SchroederReverb>(integerSampleRate, initial);
+    reverbRight = std::make_unique<SchroederReverb>(integerSampleRate, initial);
+
+    fillDescription();
+    initPluginParameters();
+    initPluginPresets();
+}
+
+PluginCore::~PluginCore()
+{
+    reverbLeft.reset();
+    reverbRight.reset();
+}
+
+void PluginCore::fillDescription()
+{
+    description.pluginName = PluginIdentity::kPluginName;
+    description.shortName = PluginIdentity::kShortName;
+    description.vendorName = PluginIdentity::kVendorName;
+    description.pluginType = PluginIdentity::kPluginTypeEffect;
+    description.sideChain = true;
+    description.latencySamples = 0;
+    description.tailTimeMs = 0.0;
+    description.infiniteTail = false;
+    description.vendorCode = fourCharCode('b', 'M', 's', 'L');
+    description.productCode = PluginIdentity::kProductCode;
+    description.aaxIdentifier = PluginIdentity::kAaxIdentifier;
+    description.aaxBundleId = PluginIdentity::kAaxBundleId;
+    description.formatNumber = 0;
+    description.productCode2 = PluginIdentity::kProductCode;
+    description.classIdText = PluginIdentity::kClassIdText;
+    description.sampleAccurateAutomation = false;
+    description.automationGranularity = 1;
+    description.vst3BundleId = PluginIdentity::kVst3BundleId;
+    description.auBundleId = PluginIdentity::kAuBundleId;
+    description.auBundleName = PluginIdentity::kAuBundleName;
+
+    // Exactly the configurations processFrame handles. The side-chain is
+    // declared for hosts that route one, and never read.
+    addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
+    addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kStereo});
+    addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});
+    addAuxChannelPair({ChannelFormats::kMono, ChannelFormats::kNone});
+    addAuxChannelPair({ChannelFormats::kStereo, ChannelFormats::kNone});
+}
+
+// --- identity ---------------------------------------------------------------------------------
+
+const char* PluginCore::pluginName() { return PluginIdentity::kPluginName; }
+uint32_t PluginCore::pluginType() { return PluginIdentity::kPluginTypeEffect; }
+const char* PluginCore::vst3ClassIdText() { return PluginIdentity::kClassIdText; }
+const char* PluginCore::vendorName() { return PluginIdentity::kVendorName; }
+const char* PluginCore::vendorWebAddress() { return PluginIdentity::kVendorWebAddress; }
+const char* PluginCore::vendorContactAddress() { return PluginIdentity::kVendorContactAddress; }
+
+// --- reverberator set-up ------------------------------------------------------------------------
+
+double PluginCore::combGain(double baseDelayMs, double revTimeSeconds)
+{
+    return -std::pow(10.0, -0.003 * baseDelayMs / revTimeSeconds);
+}
+
+double PluginCore::allPassGain(double attenuationDb)
+{
+    return -std::pow(10.0, attenuationDb * 0.05);
+}
+
+ReverbSettings PluginCore::settingsFor(const ScalingColumn& column) const
+{
+    const double rate = static_cast<double>(integerSampleRate);
+    auto delayFor = [&](double baseMs, size_t filter) {
+        return baseMs * rate * (column[filter] == Scaling::Short ? kShortScaling : kLongScaling);
+    };
+    // Comb gains follow the base delay, never the scaled one.
+    return ReverbSettings{
+        delayFor(combDelayMs1, 0),    combGain(combDelayMs1, m_dRevTime),
+        delayFor(combDelayMs2, 1),    combGain(combDelayMs2, m_dRevTime),
+        delayFor(combDelayMs3, 2),    combGain(combDelayMs3, m_dRevTime),
+        delayFor(combDelayMs4, 3),    combGain(combDelayMs4, m_dRevTime),
+        delayFor(allPassDelayMs1, 4), allPassGain(allPassAttenuationDb1),
+        delayFor(allPassDelayMs2, 5), allPassGain(allPassAttenuationDb2),
+    };
+}
+
+void PluginCore::rebuildReverb(SchroederReverb& reverb, const ScalingColumn& column)
+{
+    reverb.setDelaysAndGains(settingsFor(column));
+}
+
+void PluginCore::rebuildBothReverbs()
+{
+    rebuildReverb(*reverbLeft, kLeftColumn);
+    rebuildReverb(*reverbRight, m_uWideModeOFFON == 0 ? kLeftColumn : kWideColumn);
+}
+
+// --- hooks ---------------------------------------------------------------------------------------
+
+bool PluginCore::reset(ResetSettings& settings)
+{
+    sampleRate = settings.sampleRate;
+    bitDepth = settings.bitDepth;
+    const int64_t truncated = truncateToInt64(settings.sampleRate);
+    integerSampleRate = static_cast<int32_t>(std::clamp<int64_t>(truncated, 0, INT32_MAX));
+    rebuildBothReverbs();
+    return PluginBase::reset(settings);
+}
+
+bool PluginCore::initializeKernel(KernelStartup&)
+{
+    constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
+    _mm_setcsr(_mm_getcsr() | kFlushToZeroAndDenormalsAreZero);
+    return true;
+}
+
+bool PluginCore::setParameterValue(int32_t controlId, double actualValue, ParameterChangeInfo& info)
+{
+    storeParameterValue(controlId, actualValue);
+    parameterUpdated(controlId, actualValue, info);
+    return true;
+}
+
+bool PluginCore::setNormalizedParameterValue(int32_t controlId, double normalizedValue,
+                                             ParameterChangeInfo& info)
+{
+    const double actual = storeNormalizedValue(controlId, normalizedValue, info.applyTaper);
+    parameterUpdated(controlId, actual, info);
+    return true;
+}
+
+bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, ParameterChangeInfo&)
+{
+    switch (controlId) {
+        case controlID::m_dRevTime: {
+            // Every comb of both reverberators takes the first comb's gain.
+            const double g = std::pow(10.0, -0.003 * 26.83 / actualValue);
+            const double ap1 = allPassGain(allPassAttenuationDb1);
+            const double ap2 = allPassGain(allPassAttenuationDb2);
+            reverbLeft->setGains(-g, -g, -g, -g, ap1, ap2);
+            reverbRight->setGains(-g, -g, -g, -g, ap1, ap2);
+            return true;
+        }
+        case controlID::m_uWideModeOFFON:
+            if (appliedWideMode == m_uWideModeOFFON) return true;
+            rebuildBothReverbs();
+            appliedWideMode = m_uWideModeOFFON;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool PluginCore::beginBlock(AudioBlockInfo&)
+{
+    if (++blockCounter >= syncPeriodBlocks) {
+        blockCounter = 0;
+        refreshBoundVariables();
+    }
+    return true;
+}
+
+bool PluginCore::endBlock(AudioBlockInfo&)
+{
+    collectMeterValues();
+    return true;
+}
+
+bool PluginCore::processFrame(AudioFrameInfo& frame)
+{
+    if (frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
+
+    const bool effectOn = m_uOffOn == 1;
+    if (frame.inputFormat == ChannelFormats::kMono) {
+        if (frame.outputFormat != ChannelFormats::kMono && frame.outputFormat != ChannelFormats::kStereo)
+            return false;
+        const double x = cleanInput(frame.inputFrame[0]);
+        double y = x;
+        if (effectOn) {
+            reverbLeft->processSample(x);
+            y = mix(x, reverbLeft->getOutput(), m_dWetLevel, m_dGain);
+        }
+        frame.outputFrame[0] = static_cast<float>(y * m_dVolume);
+        if (frame.outputFormat == ChannelFormats::kStereo) frame.outputFrame[1] = frame.outputFrame[0];
+        return true;
+    }
+
+    if (frame.inputFormat != ChannelFormats::kStereo || frame.outputFormat != ChannelFormats::kStereo)
+        return false;
+
+    // Routing by InputChannel: 0 Stereo, 1 Left into both, 2 Right into both, 3 Swap.
+    const auto routing = static_cast<uint32_t>(m_uInputChannel);
+    const float leftSource = routing > 1 ? frame.inputFrame[1] : frame.inputFrame[0];
+    const float rightSource =
+        (routing == 0 || routing == 2) ? frame.inputFrame[1] : frame.inputFrame[0];
+    const double xL = cleanInput(leftSource);
+    const double xR = cleanInput(rightSource);
+    double yL = xL;
+    double yR = xR;
+    if (effectOn) {
+        reverbLeft->processSample(xL);
+        reverbRight->processSample(xR);
+        yL = mix(xL, reverbLeft->getOutput(), m_dWetLevel, m_dGain);
+        yR = mix(xR, reverbRight->getOutput(), m_dWetLevel, m_dGain);
+    }
+    frame.outputFrame[0] = static_cast<float>(yL * m_dVolume);
+    frame.outputFrame[1] = static_cast<float>(yR * m_dVolume);
+    return true;
+}
+
+bool PluginCore::editorParameterChanged(int32_t, double) { return false; }
+bool PluginCore::handleEditorMessage(KernelMessage&) { return false; }
+bool PluginCore::handleMidiEvent(MidiMessage&) { return true; }
+bool PluginCore::reservedHook() { return true; }

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ControlIds.h"
+#include "PluginBase.h"
+#include "SchroederReverb.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The reverb effect: two Schroeder reverberators, one per output channel,
+// behind input routing, a dry/wet mix, gain and output volume.
+//
+// Lifecycle: constructed by the shell (parameters, factory preset and 44.1 kHz
+// reverberators are built here); initializeKernel once; reset with each audio
+// set-up; processBlock per block through the base's frame loop; destroyed.
+//
+// Parameter values reach the sound only at synchronisations: every fourth
+// block, beginBlock copies every parameter into its bound member and reacts
+// to Rev Time (new comb gains, tail kept) and wide mode (both reverberators
+// rebuilt from silence). Host changes therefore apply up to four blocks late.
+class PluginCore : public PluginBase {
+public:
+    PluginCore();
+    ~PluginCore() override;
+
+    bool processFrame(AudioFrameInfo& frame) override;
+    bool setParameterValue(int32_t controlId, double actualValue,
+                           ParameterChangeInfo& info) override;
+    bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
+                                     ParameterChangeInfo& info) override;
+    bool parameterUpdated(int32_t controlId, double actualValue,
+                          ParameterChangeInfo& info) override;
+    bool beginBlock(AudioBlockInfo& block) override;
+    bool endBlock(AudioBlockInfo& block) override;
+    // Adopts the sample rate and rebuilds both reverberators from silence with
+    // the bound members as they stand. Never while a block runs.
+    bool reset(ResetSettings& settings) override;
+    // Sets flush-to-zero and denormals-are-zero for the calling thread.
+    bool initializeKernel(KernelStartup& startup) override;
+    bool editorParameterChanged(int32_t controlId, double actualValue) override;
+    bool handleEditorMessage(KernelMessage& message) override;
+    bool handleMidiEvent(MidiMessage& event) override;
+    bool reservedHook() override;
+
+    // Builds the parameter table; false (and nothing added) when the registry
+    // already holds a parameter.
+    bool initPluginParameters();
+    // Builds the one factory preset from the current parameter values.
+    bool initPluginPresets();
+
+    // --- identity, without an instance -----------------------------------------
+    static const char* pluginName();
+    static uint32_t pluginType();
+    static const char* vst3ClassIdText();
+    static const char* vendorName();
+    static const char* vendorWebAddress();
+    static const char* vendorContactAddress();
+
+    // --- read-only views for tests and tools --------------------------------------
+    const SchroederReverb& leftReverb() const { return *reverbLeft; }
+    const SchroederReverb& rightReverb() const { return *reverbRight; }
+    int32_t getIntegerSampleRate() const { return integerSampleRate; }
+    int32_t getAppliedWideMode() const { return appliedWideMode; }
+    int32_t getBlockCounter() const { return blockCounter; }
+
+    // Comb gain for a base delay in ms and a reverb time in s.
+    static double combGain(double baseDelayMs, double revTimeSeconds);
+
+    // Which delay scaling each filter of a reverberator uses, in network order
+    // (comb 1..4, all-pass 1, 2).
+    enum class Scaling { Short, Long };
+    using ScalingColumn = std::array<Scaling, 6>;
+    static constexpr double kShortScaling = 0.001;   // ms -> s
+    static constexpr double kLongScaling = 0.0015;   // 1.5 times the base delay
+    static constexpr ScalingColumn kLeftColumn = {Scaling::Short, Scaling::Long, Scaling::Short,
+                                                  Scaling::Long,  Scaling::Short, Scaling::Long};
+    static constexpr ScalingColumn kWideColumn = {Scaling::Long,  Scaling::Short, Scaling::Long,
+                                                  Scaling::Short, Scaling::Long,  Scaling::Short};
+
+private:
+    void fillDescription();
+    // Restarts one reverberator from silence with delays for the current
+    // sample rate and per-comb gains for the current Rev Time.
+    void rebuildReverb(SchroederReverb& reverb, const ScalingColumn& column);
+    void rebuildBothReverbs();
+    ReverbSettings settingsFor(const ScalingColumn& column) const;
+    static double allPassGain(double attenuationDb);
+
+    int32_t integerSampleRate = 0;  // all delay arithmetic uses this
+    // The reverb network's design constants.
+    const double combDelayMs1 = 26.83;
+    const double combDelayMs2 = 36.38;
+    const double combDelayMs3 = 39.83;
+    const double combDelayMs4 = 40.49;
+    const double combAttenuationDb1 = -3.0;  // only for the first, pre-reset build
+    const double combAttenuationDb2 = -4.0;
+    const double combAttenuationDb3 = -4.4;
+    const double combAttenuationDb4 = -4.5;
+    const double allPassDelayMs1 = 2.5;
+    const double allPassDelayMs2 = 3.0;
+    const double allPassAttenuationDb1 = -4.44;
+    const double allPassAttenuationDb2 = -4.44;
+    std::unique_ptr<SchroederReverb> reverbLeft;
+    std::unique_ptr<SchroederReverb> reverbRight;
+    int32_t syncPeriodBlocks = 4;
+    int32_t blockCounter = 0;
+    int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
+
+    // Bound to the parameters of the same ids; written only at synchronisations.
+    double m_dVolume = 0.0;
+    double m_dRevTime = 0.0;
+    double m_dWetLevel = 0.0;
+    double m_dGain = 0.0;
+    int32_t m_uWideModeOFFON = 0;
+    int32_t m_uInputChannel = 0;
+    int32_t m_uVIEW = 0;
+    int32_t m_uOffOn = 0;
+
+    struct ParameterSpec;
+    static const ParameterSpec kParameterTable[];
+};

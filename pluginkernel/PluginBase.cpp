@@ -1,0 +1,334 @@
+#include "PluginBase.h"
+
+#include <algorithm>
+
+PluginBase::~PluginBase() = default;
+
+// --- default hooks -------------------------------------------------------------------
+
+bool PluginBase::reset(ResetSettings& settings)
+{
+    for (const auto& parameter : parameters) parameter->retimeSmoother(settings.sampleRate);
+    return true;
+}
+
+bool PluginBase::initializeKernel(KernelStartup& startup)
+{
+    startupValue = startup.value;
+    return true;
+}
+
+bool PluginBase::editorParameterChanged(int32_t, double) { return true; }
+bool PluginBase::handleEditorMessage(KernelMessage&) { return true; }
+bool PluginBase::handleMidiEvent(MidiMessage&) { return true; }
+bool PluginBase::reservedHook() { return true; }
+
+// The frame arrays are cleared once per block, not per frame: a sample a
+// kernel leaves unwritten keeps the previous frame's value. Channel counts are
+// capped at the arrays' capacity so no caller can overrun them.
+bool PluginBase::processBlock(AudioBlockInfo& block)
+{
+    inputFrame.fill(0.0f);
+    outputFrame.fill(0.0f);
+    auxInputFrame.fill(0.0f);
+    auxOutputFrame.fill(0.0f);
+    if (!description.processFrames) return false;
+
+    AudioFrameInfo frame;
+    frame.inputFrame = inputFrame.data();
+    frame.outputFrame = outputFrame.data();
+    frame.auxInputFrame = auxInputFrame.data();
+    frame.auxOutputFrame = auxOutputFrame.data();
+    frame.inputChannelCount = std::min(block.inputChannelCount, kMaxFrameChannels);
+    frame.outputChannelCount = std::min(block.outputChannelCount, kMaxFrameChannels);
+    frame.auxInputChannelCount = std::min(block.auxInputChannelCount, kMaxFrameChannels);
+    frame.auxOutputChannelCount = std::min(block.auxOutputChannelCount, kMaxFrameChannels);
+    frame.inputFormat = block.inputFormat;
+    frame.outputFormat = block.outputFormat;
+    frame.auxInputFormat = block.auxInputFormat;
+    frame.auxOutputFormat = block.auxOutputFormat;
+    frame.hostTime = block.hostTime;
+    frame.midiQueue = block.midiQueue;
+
+    beginBlock(block);
+    const double secondsPerFrame = 1.0 / sampleRate;
+    for (uint32_t i = 0; i < block.frameCount; ++i) {
+        for (uint32_t c = 0; c < frame.inputChannelCount; ++c) inputFrame[c] = block.inputs[c][i];
+        for (uint32_t c = 0; c < frame.auxInputChannelCount; ++c)
+            auxInputFrame[c] = block.auxInputs[c][i];
+
+        frame.frameIndex = i;
+        processFrame(frame);
+
+        for (uint32_t c = 0; c < frame.outputChannelCount; ++c)
+            block.outputs[c][i] = outputFrame[c];
+        for (uint32_t c = 0; c < frame.auxOutputChannelCount; ++c)
+            block.auxOutputs[c][i] = auxOutputFrame[c];
+
+        if (block.hostTime) {
+            block.hostTime->absoluteFrameIndex += 1;
+            block.hostTime->absoluteTime += secondsPerFrame;
+        }
+    }
+    endBlock(block);
+    return true;
+}
+
+// --- registry ------------------------------------------------------------------------------
+
+uint32_t PluginBase::registerParameter(std::unique_ptr<PluginParameter> parameter,
+                                       double registrationSampleRate)
+{
+    PluginParameter* raw = parameter.get();
+    parametersById.try_emplace(raw->controlId(), raw);
+    parameters.push_back(std::move(parameter));
+    raw->prepareSmoother(registrationSampleRate);
+    return static_cast<uint32_t>(parameters.size() - 1);
+}
+
+void PluginBase::rebuildParameterLists()
+{
+    allParameters.clear();
+    continuousParameters.clear();
+    meterParameters.clear();
+    for (const auto& parameter : parameters) {
+        allParameters.push_back(parameter.get());
+        if (parameter->isContinuous()) continuousParameters.push_back(parameter.get());
+        if (parameter->valueKind() == ValueKind::MeterValue) meterParameters.push_back(parameter.get());
+    }
+}
+
+PluginParameter* PluginBase::findParameterById(int32_t controlId) const
+{
+    const auto found = parametersById.find(controlId);
+    return found == parametersById.end() ? nullptr : found->second;
+}
+
+PluginParameter* PluginBase::parameterAt(uint32_t position) const
+{
+    return position < parameters.size() ? parameters[position].get() : nullptr;
+}
+
+double PluginBase::readParameterDouble(int32_t controlId) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    return parameter ? static_cast<double>(parameter->value()) : 0.0;
+}
+
+float PluginBase::readParameterFloat(int32_t controlId) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    return parameter ? parameter->value() : 0.0f;
+}
+
+int32_t PluginBase::readParameterInt(int32_t controlId) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    if (!parameter) return 0;
+    const int64_t wide = truncateToInt64(static_cast<double>(parameter->value()));
+    return static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
+}
+
+uint32_t PluginBase::readParameterUInt(int32_t controlId) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    if (!parameter) return 0;
+    return static_cast<uint32_t>(
+        static_cast<uint64_t>(truncateToInt64(static_cast<double>(parameter->value()))));
+}
+
+void PluginBase::storeParameterValue(int32_t controlId, double actualValue)
+{
+    if (PluginParameter* parameter = findParameterById(controlId)) parameter->storeValue(actualValue);
+}
+
+double PluginBase::storeNormalizedValue(int32_t controlId, double normalizedValue, bool applyTaper)
+{
+    PluginParameter* parameter = findParameterById(controlId);
+    return parameter ? parameter->setNormalized(normalizedValue, applyTaper, false) : 0.0;
+}
+
+uint32_t PluginBase::attachParameterAttribute(int32_t controlId,
+                                              const ParameterAttribute& attribute)
+{
+    PluginParameter* parameter = findParameterById(controlId);
+    return parameter ? parameter->setAttribute(attribute.attributeId, attribute) : 0;
+}
+
+bool PluginBase::parameterTextEquals(int32_t controlId, const std::string& text) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    return parameter && parameter->displayText() == text;
+}
+
+// Queue and smoothing state apply per parameter: one parameter taking an
+// automation value does not stop the others from smoothing.
+void PluginBase::advanceParameterValues()
+{
+    for (PluginParameter* parameter : continuousParameters) {
+        ParameterChangeInfo info;
+        info.applyTaper = true;
+
+        IParameterUpdateQueue* queue = parameter->automationQueue();
+        double normalized = 0.0;
+        if (description.sampleAccurateAutomation && queue && parameter->useAutomationQueue() &&
+            queue->nextValue(normalized)) {
+            parameter->storeCurrent(parameter->toActual(normalized, true));
+            info.fromAutomationQueue = true;
+        } else if (!parameter->smoothingOn() || !parameter->smootherStep()) {
+            continue;
+        } else {
+            info.fromSmoothing = true;
+        }
+        info.boundVariableWritten = parameter->writeBoundVariable();
+        parameterUpdated(parameter->controlId(), static_cast<double>(parameter->value()), info);
+    }
+}
+
+void PluginBase::refreshBoundVariables()
+{
+    for (PluginParameter* parameter : allParameters) {
+        if (!parameter->writeBoundVariable()) continue;
+        ParameterChangeInfo info;
+        info.boundVariableWritten = true;
+        info.fromBlockSync = true;
+        info.applyTaper = true;
+        parameterUpdated(parameter->controlId(), static_cast<double>(parameter->value()), info);
+    }
+}
+
+bool PluginBase::refreshBoundVariable(int32_t controlId)
+{
+    PluginParameter* parameter = findParameterById(controlId);
+    return parameter && parameter->writeBoundVariable();
+}
+
+bool PluginBase::collectMeterValues()
+{
+    for (PluginParameter* parameter : meterParameters) parameter->readBoundVariable();
+    return !meterParameters.empty();
+}
+
+// --- channel configurations -----------------------------------------------------------------
+
+uint32_t PluginBase::addMainChannelPair(ChannelPair pair)
+{
+    description.mainPairs.push_back(pair);
+    return static_cast<uint32_t>(description.mainPairs.size());
+}
+
+uint32_t PluginBase::addAuxChannelPair(ChannelPair pair)
+{
+    description.auxPairs.push_back(pair);
+    return static_cast<uint32_t>(description.auxPairs.size());
+}
+
+bool PluginBase::supportsInputFormat(ChannelFormat format) const
+{
+    return std::any_of(description.mainPairs.begin(), description.mainPairs.end(),
+                       [format](const ChannelPair& pair) { return pair.inputFormat == format; });
+}
+
+bool PluginBase::supportsOutputFormat(ChannelFormat format) const
+{
+    return std::any_of(description.mainPairs.begin(), description.mainPairs.end(),
+                       [format](const ChannelPair& pair) { return pair.outputFormat == format; });
+}
+
+uint32_t PluginBase::mainPairInputChannels(uint32_t position) const
+{
+    if (position >= description.mainPairs.size()) return 0;
+    return channelCountForFormat(description.mainPairs[position].inputFormat);
+}
+
+uint32_t PluginBase::mainPairOutputChannels(uint32_t position) const
+{
+    if (position >= description.mainPairs.size()) return 0;
+    return channelCountForFormat(description.mainPairs[position].outputFormat);
+}
+
+uint32_t PluginBase::channelCountForFormat(ChannelFormat format)
+{
+    // Indexed by format code; code 21 has no fixed layout and counts 0.
+    static constexpr uint32_t kChannelCounts[] = {
+        0, 1, 2, 3, 4, 4, 5, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 10, 10, 11, 12, 0, 12, 13, 13, 14, 24,
+    };
+    return format < std::size(kChannelCounts) ? kChannelCounts[format] : 0;
+}
+
+// --- presets ---------------------------------------------------------------------------------
+
+uint32_t PluginBase::addPreset(std::unique_ptr<PresetInfo> preset)
+{
+    presets.push_back(std::move(preset));
+    return static_cast<uint32_t>(presets.size());
+}
+
+bool PluginBase::initPresetParameters(std::vector<PresetValue>& presetParameters) const
+{
+    for (const auto& parameter : parameters) {
+        presetParameters.push_back({static_cast<uint32_t>(parameter->controlId()),
+                                    static_cast<double>(parameter->value())});
+    }
+    return !parameters.empty();
+}
+
+bool PluginBase::setPresetParameter(std::vector<PresetValue>& presetParameters,
+                                    uint32_t controlId, double value)
+{
+    bool matched = false;
+    for (auto& entry : presetParameters) {
+        if (entry.controlId != controlId) continue;
+        entry.value = value;
+        matched = true;
+    }
+    return matched;
+}
+
+PresetInfo* PluginBase::presetAt(uint32_t position) const
+{
+    return position < presets.size() ? presets[position].get() : nullptr;
+}
+
+std::string PluginBase::presetName(uint32_t position) const
+{
+    return position < presets.size() ? presets[position]->name : std::string();
+}
+
+void PluginBase::deletePreset(uint32_t position)
+{
+    if (position < presets.size()) presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void PluginBase::deleteAllPresets() { presets.clear(); }
+
+// --- editor support ----------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<PluginParameter>> PluginBase::makeParameterCopies(bool smoothingOff) const
+{
+    std::vector<std::unique_ptr<PluginParameter>> copies;
+    copies.reserve(parameters.size());
+    for (const auto& parameter : parameters) {
+        copies.push_back(std::make_unique<PluginParameter>(*parameter));
+        if (smoothingOff) copies.back()->setSmoothingOn(false);
+    }
+    return copies;
+}
+
+bool PluginBase::hasGainReductionMeter() const
+{
+    return std::any_of(meterParameters.begin(), meterParameters.end(),
+                       [](const PluginParameter* meter) { return meter->gainReductionMeter(); });
+}
+
+double PluginBase::gainReductionAverage() const
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const PluginParameter* meter : meterParameters) {
+        if (!meter->gainReductionMeter()) continue;
+        sum += static_cast<double>(meter->value());
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
+}

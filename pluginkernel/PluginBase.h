@@ -1,0 +1,166 @@
+#pragma once
+
+#include "KernelInterfaces.h"
+#include "KernelRecords.h"
+#include "PluginParameter.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Base class of an effect kernel. Knows nothing of any host API.
+//
+// Lifecycle, as a shell drives it:
+//   1. the derived constructor fills `description`, declares its channel pairs,
+//      registers every parameter, calls rebuildParameterLists() once and adds
+//      its presets;
+//   2. the shell calls initializeKernel() once and sets `hostConnector`;
+//   3. reset() with every new audio set-up, while processing is off;
+//   4. processBlock() once per audio block, on the audio thread;
+//   5. the shell destroys the kernel.
+//
+// Threads: processBlock and the passes it runs (advanceParameterValues,
+// refreshBoundVariables, collectMeterValues) run on the audio thread. Other
+// threads may write parameter values only through the value store
+// (storeParameterValue, storeNormalizedValue), which writes one atomic float.
+// The registry and the preset list never change once audio runs, so lookups
+// need no lock. reset() never overlaps processBlock().
+//
+// A derived kernel writes a per-frame routine (processFrame); the default
+// processBlock turns a block of channel buffers into single-frame calls.
+class PluginBase {
+public:
+    // Capacity of the frame scratch arrays: no category may carry more channels.
+    static constexpr uint32_t kMaxFrameChannels = 128;
+
+    PluginBase() = default;
+    PluginBase(const PluginBase&) = delete;
+    PluginBase& operator=(const PluginBase&) = delete;
+    virtual ~PluginBase();
+
+    // --- kernel hooks ---------------------------------------------------------
+    // One sample frame; true when the channel configuration is handled.
+    virtual bool processFrame(AudioFrameInfo& frame) = 0;
+    // Stores an actual value, then calls parameterUpdated with it.
+    virtual bool setParameterValue(int32_t controlId, double actualValue,
+                                   ParameterChangeInfo& info) = 0;
+    // Converts (through the taper when info.applyTaper), stores, then calls
+    // parameterUpdated with the resulting actual value.
+    virtual bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
+                                             ParameterChangeInfo& info) = 0;
+    // Where a kernel reacts to a new value (recomputes coefficients).
+    virtual bool parameterUpdated(int32_t controlId, double actualValue,
+                                  ParameterChangeInfo& info) = 0;
+    // Once per block, before and after its frames, on the audio thread.
+    virtual bool beginBlock(AudioBlockInfo& block) = 0;
+    virtual bool endBlock(AudioBlockInfo& block) = 0;
+    // A new audio set-up. Base: re-times every parameter's smoother; true.
+    virtual bool reset(ResetSettings& settings);
+    // Called once by the shell after construction. Base: keeps the value; true.
+    virtual bool initializeKernel(KernelStartup& startup);
+    // The default block loop (see the class comment).
+    virtual bool processBlock(AudioBlockInfo& block);
+    // The user moved a control in the editor. Main thread.
+    virtual bool editorParameterChanged(int32_t controlId, double actualValue);
+    // Editor life-cycle and custom-view messages. Main thread.
+    virtual bool handleEditorMessage(KernelMessage& message);
+    // One MIDI event, delivered from the block's queue at its frame.
+    virtual bool handleMidiEvent(MidiMessage& event);
+    // Reserved for later use; nothing calls it.
+    virtual bool reservedHook();
+
+    // --- parameter registry -----------------------------------------------------
+    // Takes ownership; prepares the parameter's smoother for `sampleRate`.
+    // Returns the parameter's position. A repeated id stays in the ordered
+    // list, but id lookups keep finding the first.
+    uint32_t registerParameter(std::unique_ptr<PluginParameter> parameter,
+                               double sampleRate = 44100.0);
+    // Rebuilds the plain arrays the per-block and per-sample passes walk.
+    void rebuildParameterLists();
+    PluginParameter* findParameterById(int32_t controlId) const;
+    PluginParameter* parameterAt(uint32_t position) const;
+    uint32_t parameterCount() const { return static_cast<uint32_t>(parameters.size()); }
+
+    // Readers give 0 for an unregistered id.
+    double readParameterDouble(int32_t controlId) const;
+    float readParameterFloat(int32_t controlId) const;
+    int32_t readParameterInt(int32_t controlId) const;
+    uint32_t readParameterUInt(int32_t controlId) const;
+    // Writers do nothing (and give 0) for an unregistered id.
+    void storeParameterValue(int32_t controlId, double actualValue);
+    double storeNormalizedValue(int32_t controlId, double normalizedValue, bool applyTaper);
+    uint32_t attachParameterAttribute(int32_t controlId, const ParameterAttribute& attribute);
+    bool parameterTextEquals(int32_t controlId, const std::string& text) const;
+
+    // Per-sample pass over the continuous parameters: automation queues and
+    // smoothing. A kernel that smooths calls it once per frame.
+    void advanceParameterValues();
+    // Block-rate pass: writes every bound variable and reports each to
+    // parameterUpdated, changed or not.
+    void refreshBoundVariables();
+    bool refreshBoundVariable(int32_t controlId);
+    // Reads every meter's bound variable into its value; true when meters exist.
+    bool collectMeterValues();
+
+    // --- channel configurations ------------------------------------------------
+    uint32_t addMainChannelPair(ChannelPair pair);
+    uint32_t addAuxChannelPair(ChannelPair pair);
+    bool supportsInputFormat(ChannelFormat format) const;
+    bool supportsOutputFormat(ChannelFormat format) const;
+    uint32_t mainPairInputChannels(uint32_t position) const;
+    uint32_t mainPairOutputChannels(uint32_t position) const;
+    static uint32_t channelCountForFormat(ChannelFormat format);
+
+    // --- presets ----------------------------------------------------------------
+    uint32_t addPreset(std::unique_ptr<PresetInfo> preset);
+    // Appends one (id, current value) pair per parameter, in registration order.
+    bool initPresetParameters(std::vector<PresetValue>& presetParameters) const;
+    // Sets every entry with that id; true when any matched.
+    static bool setPresetParameter(std::vector<PresetValue>& presetParameters,
+                                   uint32_t controlId, double value);
+    uint32_t presetCount() const { return static_cast<uint32_t>(presets.size()); }
+    PresetInfo* presetAt(uint32_t position) const;
+    std::string presetName(uint32_t position) const;
+    void deletePreset(uint32_t position);
+    void deleteAllPresets();
+
+    // --- editor support ---------------------------------------------------------
+    // Copies of every parameter in registration order, owned by the caller.
+    std::vector<std::unique_ptr<PluginParameter>> makeParameterCopies(bool smoothingOff) const;
+    bool hasGainReductionMeter() const;
+    double gainReductionAverage() const;
+
+    // --- state a shell reads ------------------------------------------------------
+    const KernelDescription& getDescription() const { return description; }
+    double getSampleRate() const { return sampleRate; }
+    uint32_t getBitDepth() const { return bitDepth; }
+    void* getStartupValue() const { return startupValue; }
+    void setHostConnector(IPluginHostConnector* connector) { hostConnector = connector; }
+    IPluginHostConnector* getHostConnector() const { return hostConnector; }
+
+protected:
+    KernelDescription description;
+    double sampleRate = 44100.0;  // stored by the derived reset
+    uint32_t bitDepth = 16;
+    void* startupValue = nullptr;
+
+private:
+    using FrameArray = std::array<float, kMaxFrameChannels>;
+    FrameArray inputFrame{};
+    FrameArray outputFrame{};
+    FrameArray auxInputFrame{};
+    FrameArray auxOutputFrame{};
+
+    std::vector<std::unique_ptr<PluginParameter>> parameters;  // registration order, owning
+    std::map<int32_t, PluginParameter*> parametersById;         // first registration wins
+    // Rebuilt by rebuildParameterLists; walked by the audio-thread passes.
+    std::vector<PluginParameter*> allParameters;
+    std::vector<PluginParameter*> continuousParameters;
+    std::vector<PluginParameter*> meterParameters;
+
+    IPluginHostConnector* hostConnector = nullptr;  // not owned
+    std::vector<std::unique_ptr<PresetInfo>> presets;
+};

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests or runs with.
+# Both README commands call this; packages already present are skipped so a
+# machine that has everything needs neither network nor root.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  cmake g++ make pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # VST 3 SDK sources (interfaces and helper classes)
+  juce-modules-source-data
+  # audio files for the command-line host
+  libsndfile1-dev
+  # GUI toolkit: drawing, text, window, keyboard, XML
+  libcairo2-dev libpango1.0-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
+  # editor tests in a real X server
+  xvfb xauth xdotool x11-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}" >&2
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
