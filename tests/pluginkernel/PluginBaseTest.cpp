@@ -1,0 +1,326 @@
+#include "PluginBase.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A kernel that records its hook calls. Its frame routine writes output
+// channel 0 only on even frames, so the frame arrays' per-block clearing shows.
+class RecordingKernel : public PluginBase {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::pair<int32_t, double>> updates;
+    std::vector<ParameterChangeInfo> updateInfos;
+
+    bool processFrame(AudioFrameInfo& frame) override
+    {
+        calls.push_back("frame");
+        if (frame.frameIndex % 2 == 0) frame.outputFrame[0] = frame.inputFrame[0] * 2.0f;
+        return true;
+    }
+    bool setParameterValue(int32_t id, double value, ParameterChangeInfo& info) override
+    {
+        storeParameterValue(id, value);
+        return parameterUpdated(id, value, info);
+    }
+    bool setNormalizedParameterValue(int32_t id, double value, ParameterChangeInfo& info) override
+    {
+        return parameterUpdated(id, storeNormalizedValue(id, value, info.applyTaper), info);
+    }
+    bool parameterUpdated(int32_t id, double value, ParameterChangeInfo& info) override
+    {
+        updates.emplace_back(id, value);
+        updateInfos.push_back(info);
+        return true;
+    }
+    bool beginBlock(AudioBlockInfo&) override
+    {
+        calls.push_back("begin");
+        return true;
+    }
+    bool endBlock(AudioBlockInfo&) override
+    {
+        calls.push_back("end");
+        return true;
+    }
+
+    void setProcessFrames(bool on) { description.processFrames = on; }
+    void setSampleRate(double rate) { sampleRate = rate; }
+    void enableAutomation() { description.sampleAccurateAutomation = true; }
+};
+
+class FixedQueue : public IParameterUpdateQueue {
+public:
+    virtual ~FixedQueue() = default;
+    std::vector<double> values;
+    uint32_t queuedParameterId() override { return 0; }
+    bool valueAtOffset(int32_t, double&) override { return false; }
+    bool nextValue(double& value) override
+    {
+        if (values.empty()) return false;
+        value = values.front();
+        values.erase(values.begin());
+        return true;
+    }
+};
+
+std::unique_ptr<PluginParameter> makeContinuous(int32_t id, double defaultValue = 0.0)
+{
+    return std::make_unique<PluginParameter>(id, "P" + std::to_string(id), "", ValueKind::DoubleValue,
+                                             0.0, 1.0, defaultValue, TaperKind::Linear, 2);
+}
+
+// A mono block over caller-owned buffers.
+struct MonoBlock {
+    std::vector<float> input, output;
+    float* inputs[1];
+    float* outputs[1];
+    HostTimeInfo time;
+    AudioBlockInfo block;
+
+    explicit MonoBlock(std::vector<float> samples) : input(std::move(samples)), output(input.size(), -7.0f)
+    {
+        inputs[0] = input.data();
+        outputs[0] = output.data();
+        block.inputs = inputs;
+        block.outputs = outputs;
+        block.inputChannelCount = 1;
+        block.outputChannelCount = 1;
+        block.frameCount = static_cast<uint32_t>(input.size());
+        block.hostTime = &time;
+    }
+};
+
+}  // namespace
+
+TEST(PluginBaseFrameLoop, CallsHooksAroundFramesAndKeepsUnwrittenSamples)
+{
+    RecordingKernel kernel;
+    MonoBlock block({1.0f, 2.0f, 3.0f});
+    ASSERT_TRUE(kernel.processBlock(block.block));
+    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"begin", "frame", "frame", "frame", "end"}));
+    // Frame 1 is not written: it repeats frame 0's value.
+    EXPECT_EQ(block.output, (std::vector<float>{2.0f, 2.0f, 6.0f}));
+
+    // Every block starts from cleared frame arrays: a sample nothing wrote is 0.
+    struct SilentKernel : RecordingKernel {
+        bool processFrame(AudioFrameInfo&) override { return true; }
+    } silent;
+    MonoBlock first({4.0f});
+    silent.processBlock(first.block);
+    EXPECT_EQ(first.output[0], 0.0f);
+}
+
+TEST(PluginBaseFrameLoop, AdvancesHostTimePerFrame)
+{
+    RecordingKernel kernel;
+    kernel.setSampleRate(48000.0);
+    MonoBlock block(std::vector<float>(480, 0.0f));
+    block.time.absoluteFrameIndex = 1000;
+    kernel.processBlock(block.block);
+    EXPECT_EQ(block.time.absoluteFrameIndex, 1480u);
+    EXPECT_NEAR(block.time.absoluteTime, 0.01, 1e-12);
+
+    MonoBlock empty({});
+    kernel.calls.clear();
+    kernel.processBlock(empty.block);
+    EXPECT_EQ(kernel.calls, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(empty.time.absoluteFrameIndex, 0u);
+}
+
+TEST(PluginBaseFrameLoop, ProcessFramesOffTouchesNothing)
+{
+    RecordingKernel kernel;
+    kernel.setProcessFrames(false);
+    MonoBlock block({1.0f});
+    EXPECT_FALSE(kernel.processBlock(block.block));
+    EXPECT_TRUE(kernel.calls.empty());
+    EXPECT_EQ(block.output[0], -7.0f);
+}
+
+TEST(PluginBaseFrameLoop, ChannelCountsBeyondTheFrameArraysAreCapped)
+{
+    RecordingKernel kernel;
+    std::vector<std::vector<float>> channels(200, std::vector<float>(2, 1.0f));
+    std::vector<float*> pointers;
+    for (auto& channel : channels) pointers.push_back(channel.data());
+    HostTimeInfo time;
+    AudioBlockInfo block;
+    block.inputs = pointers.data();
+    block.outputs = pointers.data();
+    block.inputChannelCount = 200;
+    block.outputChannelCount = 200;
+    block.frameCount = 2;
+    block.hostTime = &time;
+    EXPECT_TRUE(kernel.processBlock(block));  // no overrun (the sanitizer build checks)
+    EXPECT_EQ(channels[199][0], 1.0f);
+}
+
+TEST(PluginBaseRegistry, LookupsAndDerivedArrays)
+{
+    RecordingKernel kernel;
+    EXPECT_EQ(kernel.registerParameter(makeContinuous(5, 0.25)), 0u);
+    EXPECT_EQ(kernel.registerParameter(makeContinuous(5, 0.75)), 1u);
+    kernel.registerParameter(std::make_unique<PluginParameter>(9, "L", "a,b,c", "c"));
+    kernel.rebuildParameterLists();
+
+    EXPECT_EQ(kernel.parameterCount(), 3u);
+    EXPECT_DOUBLE_EQ(kernel.readParameterDouble(5), 0.25);  // the first registration wins
+    EXPECT_EQ(kernel.parameterAt(1)->value(), 0.75f);
+    EXPECT_EQ(kernel.parameterAt(3), nullptr);
+    EXPECT_EQ(kernel.findParameterById(77), nullptr);
+    EXPECT_EQ(kernel.readParameterInt(9), 2);
+    EXPECT_EQ(kernel.readParameterUInt(9), 2u);
+    EXPECT_DOUBLE_EQ(kernel.readParameterDouble(77), 0.0);
+    EXPECT_DOUBLE_EQ(kernel.storeNormalizedValue(77, 0.5, true), 0.0);
+    EXPECT_EQ(kernel.attachParameterAttribute(77, {}), 0u);
+    EXPECT_FALSE(kernel.parameterTextEquals(77, ""));
+    EXPECT_TRUE(kernel.parameterTextEquals(9, "c"));
+    EXPECT_FALSE(kernel.refreshBoundVariable(77));
+
+    kernel.storeParameterValue(5, 0.5);
+    EXPECT_DOUBLE_EQ(kernel.readParameterDouble(5), 0.5);
+    kernel.storeParameterValue(77, 0.5);  // unregistered: nothing happens
+
+    auto copies = kernel.makeParameterCopies(true);
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies[2]->displayText(), "c");
+}
+
+TEST(PluginBaseRegistry, RefreshBoundVariablesReportsEveryBoundParameter)
+{
+    RecordingKernel kernel;
+    double a = 0.0;
+    int32_t b = 0;
+    auto first = makeContinuous(1, 0.5);
+    first->bindVariable(&a, BoundKind::BoundDouble);
+    auto second = std::make_unique<PluginParameter>(2, "L", "x,y", "y");
+    second->bindVariable(&b, BoundKind::BoundInt);
+    kernel.registerParameter(std::move(first));
+    kernel.registerParameter(makeContinuous(3));  // unbound: never reported
+    kernel.registerParameter(std::move(second));
+    kernel.rebuildParameterLists();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        kernel.updates.clear();
+        kernel.updateInfos.clear();
+        kernel.refreshBoundVariables();
+        ASSERT_EQ(kernel.updates, (std::vector<std::pair<int32_t, double>>{{1, 0.5}, {2, 1.0}}));
+        for (const ParameterChangeInfo& info : kernel.updateInfos) {
+            EXPECT_TRUE(info.boundVariableWritten && info.fromBlockSync && info.applyTaper);
+            EXPECT_FALSE(info.fromSmoothing || info.fromAutomationQueue);
+        }
+    }
+    EXPECT_TRUE(kernel.refreshBoundVariable(1));
+    EXPECT_FALSE(kernel.refreshBoundVariable(3));
+}
+
+TEST(PluginBaseRegistry, PerSamplePassSmoothsAndTakesAutomation)
+{
+    RecordingKernel kernel;
+    kernel.enableAutomation();
+    auto smoothed = makeContinuous(1);
+    smoothed->setSmoothingOn(true);
+    auto automated = makeContinuous(2);
+    FixedQueue queue;
+    queue.values = {0.25};
+    automated->setAutomationQueue(&queue);
+    kernel.registerParameter(std::move(automated));
+    kernel.registerParameter(std::move(smoothed));
+    kernel.registerParameter(std::make_unique<PluginParameter>(3, "L", "a,b", "a"));
+    kernel.rebuildParameterLists();
+    kernel.storeParameterValue(1, 1.0);
+
+    kernel.advanceParameterValues();
+    ASSERT_EQ(kernel.updates.size(), 2u);
+    EXPECT_EQ(kernel.updates[0], (std::pair<int32_t, double>{2, 0.25}));
+    EXPECT_TRUE(kernel.updateInfos[0].fromAutomationQueue);
+    // The automated parameter does not stop the next one from smoothing.
+    EXPECT_EQ(kernel.updates[1].first, 1);
+    EXPECT_TRUE(kernel.updateInfos[1].fromSmoothing);
+    EXPECT_GT(kernel.updates[1].second, 0.0);
+    EXPECT_LT(kernel.updates[1].second, 0.01);
+
+    kernel.updates.clear();
+    kernel.advanceParameterValues();  // queue empty now; only the smoother moves
+    ASSERT_EQ(kernel.updates.size(), 1u);
+    EXPECT_EQ(kernel.updates[0].first, 1);
+}
+
+TEST(PluginBaseRegistry, ResetRetimesSmoothers)
+{
+    RecordingKernel kernel;
+    kernel.registerParameter(makeContinuous(1));
+    ResetSettings settings{48000.0, 24};
+    EXPECT_TRUE(kernel.reset(settings));
+    EXPECT_DOUBLE_EQ(kernel.parameterAt(0)->smoother().coeffA, 0.9986918594237979);
+}
+
+TEST(PluginBaseChannels, FormatCountsAndPairs)
+{
+    const std::pair<ChannelFormat, uint32_t> counts[] = {
+        {0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}, {8, 6}, {11, 7}, {14, 8}, {16, 9},
+        {18, 10}, {19, 11}, {20, 12}, {21, 0}, {22, 12}, {24, 13}, {25, 14}, {26, 24}, {27, 0},
+        {0xFFFFFFFF, 0},
+    };
+    for (const auto& [format, channels] : counts)
+        EXPECT_EQ(PluginBase::channelCountForFormat(format), channels) << format;
+
+    RecordingKernel kernel;
+    EXPECT_EQ(kernel.addMainChannelPair({1, 1}), 1u);
+    EXPECT_EQ(kernel.addMainChannelPair({1, 2}), 2u);
+    EXPECT_EQ(kernel.addMainChannelPair({2, 2}), 3u);
+    EXPECT_EQ(kernel.addAuxChannelPair({2, 0}), 1u);
+    EXPECT_TRUE(kernel.supportsInputFormat(2));
+    EXPECT_FALSE(kernel.supportsOutputFormat(0));  // side-chain pairs do not count
+    EXPECT_EQ(kernel.mainPairInputChannels(1), 1u);
+    EXPECT_EQ(kernel.mainPairOutputChannels(1), 2u);
+    EXPECT_EQ(kernel.mainPairOutputChannels(3), 0u);
+}
+
+TEST(PluginBasePresets, BuildLookUpAndDelete)
+{
+    RecordingKernel kernel;
+    std::vector<PresetValue> empty;
+    EXPECT_FALSE(kernel.initPresetParameters(empty));
+
+    kernel.registerParameter(makeContinuous(4, 0.5));
+    kernel.registerParameter(makeContinuous(6, 0.25));
+    auto preset = std::make_unique<PresetInfo>();
+    preset->name = "One";
+    ASSERT_TRUE(kernel.initPresetParameters(preset->presetParameters));
+    EXPECT_TRUE(PluginBase::setPresetParameter(preset->presetParameters, 6, 0.9));
+    EXPECT_FALSE(PluginBase::setPresetParameter(preset->presetParameters, 7, 0.9));
+    ASSERT_EQ(preset->presetParameters.size(), 2u);
+    EXPECT_DOUBLE_EQ(preset->presetParameters[0].value, 0.5);
+    EXPECT_DOUBLE_EQ(preset->presetParameters[1].value, 0.9);
+    EXPECT_EQ(kernel.addPreset(std::move(preset)), 1u);
+
+    EXPECT_EQ(kernel.presetName(0), "One");
+    EXPECT_EQ(kernel.presetName(5), "");
+    kernel.deletePreset(5);
+    EXPECT_EQ(kernel.presetCount(), 1u);
+    kernel.deletePreset(0);
+    EXPECT_EQ(kernel.presetCount(), 0u);
+}
+
+TEST(PluginBaseMeters, CollectAndGainReduction)
+{
+    RecordingKernel kernel;
+    float level = 0.0f;
+    auto meter = std::make_unique<PluginParameter>(10, "M", 10.0, 500.0, 2, false);
+    meter->bindVariable(&level, BoundKind::BoundFloat);
+    meter->setGainReductionMeter(true);
+    kernel.registerParameter(std::move(meter));
+    EXPECT_FALSE(kernel.collectMeterValues());  // arrays not built yet
+    kernel.rebuildParameterLists();
+    level = 0.5f;
+    EXPECT_TRUE(kernel.collectMeterValues());
+    EXPECT_TRUE(kernel.hasGainReductionMeter());
+    EXPECT_DOUBLE_EQ(kernel.gainReductionAverage(), 0.5);
+}
