@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <xmmintrin.h>
 
 namespace {
@@ -14,14 +15,16 @@ namespace {
 double cleanInput(float sample)
 {
     const double x = static_cast<double>(sample);
-    return (std::fabs(x) < 1e-12 || !std::isfinite(x)) ? 0.0 : x;
+    const double magnitude = std::fabs(x);
+    // NaN fails both comparisons.
+    return (magnitude >= 1e-12 && magnitude <= std::numeric_limits<double>::max()) ? x : 0.0;
 }
 
 // The mix law: dry at unit weight, reverb at weight `wet`, normalised by
-// 1 + 2 wet, then scaled by `gain`.
-double mix(double dry, double reverb, double wet, double gain)
+// 1 + 2 wet, then scaled by the gain. `scale` is gain / (1 + 2 wet).
+double mix(double dry, double reverb, double wet, double scale)
 {
-    return (gain / (2.0 * wet + 1.0)) * (reverb * wet + dry);
+    return scale * (reverb * wet + dry);
 }
 
 }  // namespace
@@ -48,6 +51,12 @@ PluginCore::PluginCore()
     fillDescription();
     initPluginParameters();
     initPluginPresets();
+    updateMixScale();
+}
+
+void PluginCore::updateMixScale()
+{
+    mixScale = m_dGain / (2.0 * m_dWetLevel + 1.0);
 }
 
 PluginCore::~PluginCore()
@@ -121,8 +130,8 @@ ReverbSettings PluginCore::settingsFor(const ScalingColumn& column) const
         delayFor(combDelayMs2, 1),    combGain(combDelayMs2, m_dRevTime),
         delayFor(combDelayMs3, 2),    combGain(combDelayMs3, m_dRevTime),
         delayFor(combDelayMs4, 3),    combGain(combDelayMs4, m_dRevTime),
-        delayFor(allPassDelayMs1, 4), allPassGain(allPassAttenuationDb1),
-        delayFor(allPassDelayMs2, 5), allPassGain(allPassAttenuationDb2),
+        delayFor(allPassDelayMs1, 4), allPassGain1,
+        delayFor(allPassDelayMs2, 5), allPassGain2,
     };
 }
 
@@ -177,10 +186,8 @@ bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, Paramet
         case controlID::m_dRevTime: {
             // Every comb of both reverberators takes the first comb's gain.
             const double g = std::pow(10.0, -0.003 * 26.83 / actualValue);
-            const double ap1 = allPassGain(allPassAttenuationDb1);
-            const double ap2 = allPassGain(allPassAttenuationDb2);
-            reverbLeft->setGains(-g, -g, -g, -g, ap1, ap2);
-            reverbRight->setGains(-g, -g, -g, -g, ap1, ap2);
+            reverbLeft->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
+            reverbRight->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
             return true;
         }
         case controlID::m_uWideModeOFFON:
@@ -193,12 +200,17 @@ bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, Paramet
     }
 }
 
-bool PluginCore::beginBlock(AudioBlockInfo&)
+bool PluginCore::beginBlock(AudioBlockInfo& block)
 {
+    // An empty queue has nothing due at any frame: skip the per-frame calls.
+    blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
     if (++blockCounter >= syncPeriodBlocks) {
         blockCounter = 0;
         refreshBoundVariables();
     }
+    // Gain and wet level change only between blocks, so the mix law's
+    // division is done once here instead of per frame; the result is the same.
+    updateMixScale();
     return true;
 }
 
@@ -210,7 +222,7 @@ bool PluginCore::endBlock(AudioBlockInfo&)
 
 bool PluginCore::processFrame(AudioFrameInfo& frame)
 {
-    if (frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
+    if (blockHasMidi && frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
 
     const bool effectOn = m_uOffOn == 1;
     if (frame.inputFormat == ChannelFormats::kMono) {
@@ -220,7 +232,7 @@ bool PluginCore::processFrame(AudioFrameInfo& frame)
         double y = x;
         if (effectOn) {
             reverbLeft->processSample(x);
-            y = mix(x, reverbLeft->getOutput(), m_dWetLevel, m_dGain);
+            y = mix(x, reverbLeft->getOutput(), m_dWetLevel, mixScale);
         }
         frame.outputFrame[0] = static_cast<float>(y * m_dVolume);
         if (frame.outputFormat == ChannelFormats::kStereo) frame.outputFrame[1] = frame.outputFrame[0];
@@ -242,8 +254,8 @@ bool PluginCore::processFrame(AudioFrameInfo& frame)
     if (effectOn) {
         reverbLeft->processSample(xL);
         reverbRight->processSample(xR);
-        yL = mix(xL, reverbLeft->getOutput(), m_dWetLevel, m_dGain);
-        yR = mix(xR, reverbRight->getOutput(), m_dWetLevel, m_dGain);
+        yL = mix(xL, reverbLeft->getOutput(), m_dWetLevel, mixScale);
+        yR = mix(xR, reverbRight->getOutput(), m_dWetLevel, mixScale);
     }
     frame.outputFrame[0] = static_cast<float>(yL * m_dVolume);
     frame.outputFrame[1] = static_cast<float>(yR * m_dVolume);

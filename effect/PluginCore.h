@@ -19,7 +19,7 @@
 // block, beginBlock copies every parameter into its bound member and reacts
 // to Rev Time (new comb gains, tail kept) and wide mode (both reverberators
 // rebuilt from silence). Host changes therefore apply up to four blocks late.
-class PluginCore : public PluginBase {
+class PluginCore final : public PluginBase {
 public:
     PluginCore();
     ~PluginCore() override;
@@ -86,6 +86,7 @@ private:
     void rebuildBothReverbs();
     ReverbSettings settingsFor(const ScalingColumn& column) const;
     static double allPassGain(double attenuationDb);
+    void updateMixScale();
 
     int32_t integerSampleRate = 0;  // all delay arithmetic uses this
     // The reverb network's design constants.
@@ -101,11 +102,16 @@ private:
     const double allPassDelayMs2 = 3.0;
     const double allPassAttenuationDb1 = -4.44;
     const double allPassAttenuationDb2 = -4.44;
+    // The all-pass coefficients never change; computed once, not per synchronisation.
+    const double allPassGain1 = allPassGain(allPassAttenuationDb1);
+    const double allPassGain2 = allPassGain(allPassAttenuationDb2);
     std::unique_ptr<SchroederReverb> reverbLeft;
     std::unique_ptr<SchroederReverb> reverbRight;
     int32_t syncPeriodBlocks = 4;
     int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
+    bool blockHasMidi = true;     // the current block's queue holds events
+    double mixScale = 0.0;        // m_dGain / (1 + 2 m_dWetLevel), set at every block start
 
     // Bound to the parameters of the same ids; written only at synchronisations.
     double m_dVolume = 0.0;

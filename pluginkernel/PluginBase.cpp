@@ -4,6 +4,34 @@
 
 PluginBase::~PluginBase() = default;
 
+namespace {
+
+// One sample of each channel into the frame array. Mono and stereo, the
+// common cases, skip the loop's per-channel overhead.
+inline void gatherFrame(float* frame, float* const* channels, uint32_t count, uint32_t index)
+{
+    switch (count) {
+        case 2: frame[1] = channels[1][index]; [[fallthrough]];
+        case 1: frame[0] = channels[0][index]; [[fallthrough]];
+        case 0: return;
+        default:
+            for (uint32_t c = 0; c < count; ++c) frame[c] = channels[c][index];
+    }
+}
+
+inline void scatterFrame(const float* frame, float* const* channels, uint32_t count, uint32_t index)
+{
+    switch (count) {
+        case 2: channels[1][index] = frame[1]; [[fallthrough]];
+        case 1: channels[0][index] = frame[0]; [[fallthrough]];
+        case 0: return;
+        default:
+            for (uint32_t c = 0; c < count; ++c) channels[c][index] = frame[c];
+    }
+}
+
+}  // namespace
+
 // --- default hooks -------------------------------------------------------------------
 
 bool PluginBase::reset(ResetSettings& settings)
@@ -51,23 +79,33 @@ bool PluginBase::processBlock(AudioBlockInfo& block)
     frame.midiQueue = block.midiQueue;
 
     beginBlock(block);
+    // Locals, so the per-frame copies need not reload the block record after
+    // each (virtual) frame call.
+    float* const* inputs = block.inputs;
+    float* const* outputs = block.outputs;
+    float* const* auxInputs = block.auxInputs;
+    float* const* auxOutputs = block.auxOutputs;
+    const uint32_t inputCount = frame.inputChannelCount;
+    const uint32_t outputCount = frame.outputChannelCount;
+    const uint32_t auxInputCount = frame.auxInputChannelCount;
+    const uint32_t auxOutputCount = frame.auxOutputChannelCount;
+    const bool hasAux = auxInputCount + auxOutputCount > 0;
+    HostTimeInfo* const time = block.hostTime;
     const double secondsPerFrame = 1.0 / sampleRate;
+
     for (uint32_t i = 0; i < block.frameCount; ++i) {
-        for (uint32_t c = 0; c < frame.inputChannelCount; ++c) inputFrame[c] = block.inputs[c][i];
-        for (uint32_t c = 0; c < frame.auxInputChannelCount; ++c)
-            auxInputFrame[c] = block.auxInputs[c][i];
+        gatherFrame(inputFrame.data(), inputs, inputCount, i);
+        if (hasAux) gatherFrame(auxInputFrame.data(), auxInputs, auxInputCount, i);
 
         frame.frameIndex = i;
         processFrame(frame);
 
-        for (uint32_t c = 0; c < frame.outputChannelCount; ++c)
-            block.outputs[c][i] = outputFrame[c];
-        for (uint32_t c = 0; c < frame.auxOutputChannelCount; ++c)
-            block.auxOutputs[c][i] = auxOutputFrame[c];
+        scatterFrame(outputFrame.data(), outputs, outputCount, i);
+        if (hasAux) scatterFrame(auxOutputFrame.data(), auxOutputs, auxOutputCount, i);
 
-        if (block.hostTime) {
-            block.hostTime->absoluteFrameIndex += 1;
-            block.hostTime->absoluteTime += secondsPerFrame;
+        if (time) {
+            time->absoluteFrameIndex += 1;
+            time->absoluteTime += secondsPerFrame;
         }
     }
     endBlock(block);

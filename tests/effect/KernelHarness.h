@@ -11,12 +11,13 @@
 class CountingMidiQueue : public IMidiEventQueue {
 public:
     virtual ~CountingMidiQueue() = default;
-    uint32_t eventCount() override { return 0; }
+    uint32_t eventCount() override { return pendingEvents; }
     bool deliverEventsAt(uint32_t) override
     {
         ++deliveries;
         return true;
     }
+    uint32_t pendingEvents = 0;
     uint32_t deliveries = 0;
 };
 

@@ -61,11 +61,16 @@ TEST(PluginCore, FreshInstancePassesInputScaledByVolume)
 {
     PluginCore core;
     KernelHarness harness(core);
+    harness.midi.pendingEvents = 1;
     const Block input = {noise(256, 1), noise(256, 2)};
     for (int block = 0; block < 6; ++block) {  // across the first synchronisation
         EXPECT_EQ(harness.run(input, 2), input) << "block " << block;
     }
     EXPECT_EQ(harness.midi.deliveries, 6u * 256u);  // one delivery per frame
+
+    harness.midi.pendingEvents = 0;  // nothing due: no per-frame calls
+    harness.run(input, 2);
+    EXPECT_EQ(harness.midi.deliveries, 6u * 256u);
 }
 
 TEST(PluginCore, DelaysFollowSampleRateAndScaling)

@@ -1,0 +1,52 @@
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    // Real time per item (or per iteration when a benchmark sets no "items"
+    // counter). With repetitions, the median replaces the single runs.
+    std::map<std::string, double> nsPerItem;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!median && !single) continue;
+            const double time = run.GetAdjustedRealTime();
+            const auto items = run.counters.find("items");
+            nsPerItem[run.run_name.str()] = items == run.counters.end() ? time : time / items->second;
+        }
+    }
+};
+
+}  // namespace
+
+int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    int result = 0;
+    std::printf("\n%-40s %-32s %8s %8s\n", "measured", "baseline", "ratio", "target");
+    for (const BenchmarkRatio& ratio : ratios) {
+        const auto measured = reporter.nsPerItem.find(ratio.measured);
+        const auto baseline = reporter.nsPerItem.find(ratio.baseline);
+        if (measured == reporter.nsPerItem.end() || baseline == reporter.nsPerItem.end()) continue;
+        const double value = measured->second / baseline->second;
+        const bool met = value <= ratio.target;
+        if (!met) result = 1;
+        std::printf("%-40s %-32s %8.3f %8.2f %s\n", ratio.measured.c_str(), ratio.baseline.c_str(),
+                    value, ratio.target, met ? "ok" : "MISSED");
+    }
+    return result;
+}
