@@ -1,0 +1,32 @@
+#pragma once
+
+// Command line of tarrow-render.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RenderOptions {
+    std::string pluginPath;                       // empty: the default bundle
+    std::string inputPath;                        // empty: the built-in demo
+    std::string outputPath;
+    std::string demoFolder = "demo";
+    int blockSize = 512;
+    std::string formatName;                       // empty: the input's format
+    std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+    std::string presetName;
+    bool bypass = false;
+    std::optional<double> tailSeconds;            // none: long enough to decay below -90 dB
+    bool listParameters = false;
+    std::string loadStatePath;
+    std::string saveStatePath;
+    bool quiet = false;
+    bool help = false;
+};
+
+// Parses argv. On a usage error returns nothing and sets `error` to one line.
+std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv, std::string& error);
+
+// The --help text.
+const char* renderUsage();
