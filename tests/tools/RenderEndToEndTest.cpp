@@ -1,0 +1,237 @@
+// Runs the real tarrow-render on the real bundle and real files, as a user does.
+
+#include "AudioFile.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("tarrow-render-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    // Runs tarrow-render with `arguments`; standard error is not a terminal here.
+    Result run(const std::vector<std::string>& arguments) const
+    {
+        std::string command = quote(TARROW_RENDER_PATH) + " --plugin " + quote(TARROW_BUNDLE_PATH);
+        for (const auto& argument : arguments) command += " " + quote(argument);
+        command += " >" + quote(path("stdout.txt")) + " 2>" + quote(path("stderr.txt"));
+        Result result;
+        const int status = std::system(command.c_str());
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto slurp = [](const std::string& file) {
+            std::ifstream in(file);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        result.out = slurp(path("stdout.txt"));
+        result.err = slurp(path("stderr.txt"));
+        fs::remove(path("stdout.txt"));
+        fs::remove(path("stderr.txt"));
+        return result;
+    }
+
+    // Files in the folder other than the ones a test made on purpose.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string writeInput(const std::string& name, int rate, size_t channels, size_t frames, int format)
+    {
+        AudioData audio;
+        audio.sampleRate = rate;
+        audio.channels.assign(channels, std::vector<float>(frames, 0.0f));
+        for (size_t c = 0; c < channels; ++c)
+            for (size_t n = 0; n < frames; ++n)
+                audio.channels[c][n] = static_cast<float>(0.3 * std::sin(0.02 * static_cast<double>(n) * static_cast<double>(c + 1)));
+        std::string error;
+        const std::string file = path(name);
+        EXPECT_TRUE(writeAudioFileAtomically(file, audio, format, error)) << error;
+        return file;
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, RendersFilesAtTheirOwnRateAndChannelCount)
+{
+    struct Case {
+        const char* name;
+        int rate;
+        size_t channels;
+        int block;
+        int format;
+    };
+    const Case cases[] = {
+        {"mono44.wav", 44100, 1, 512, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"stereo96.flac", 96000, 2, 100, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"stereo44.aiff", 44100, 2, 333, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+    };
+    for (const Case& c : cases) {
+        const size_t frames = 20011;  // divisible by none of the block sizes
+        const std::string input = writeInput(c.name, c.rate, c.channels, frames, c.format);
+        const std::string output = path(std::string("out-") + c.name);
+        const Result dry = run({"--block", std::to_string(c.block), "--tail", "0", input, output});
+        ASSERT_EQ(dry.exitCode, 0) << dry.err;
+        std::string error;
+        const auto in = readAudioFile(input, error);
+        const auto out = readAudioFile(output, error);
+        ASSERT_TRUE(out) << error;
+        EXPECT_EQ(out->sampleRate, c.rate);
+        EXPECT_EQ(out->format, in->format) << "keeps the input's format";
+        ASSERT_EQ(out->channels.size(), c.channels);
+        ASSERT_EQ(out->frameCount(), frames);
+        // A fresh instance has the effect off at volume 1: the file comes out as it went in.
+        for (size_t n = 0; n < frames; n += 97) EXPECT_NEAR(out->channels[0][n], in->channels[0][n], 1e-4) << n;
+
+        const Result wet = run({"--block", std::to_string(c.block), "--set", "OffOn=SWITCH ON", "--set",
+                                "RevTime=0.5", input, output});
+        ASSERT_EQ(wet.exitCode, 0) << wet.err;
+        const auto reverb = readAudioFile(output, error);
+        ASSERT_TRUE(reverb) << error;
+        EXPECT_GT(reverb->frameCount(), frames) << "the tail is rendered";
+        EXPECT_LT(reverb->frameCount(), frames + static_cast<size_t>(c.rate) * 4);
+        EXPECT_NE(reverb->channels[0][frames / 2], in->channels[0][frames / 2]);
+    }
+    EXPECT_EQ(files().size(), 6u) << "inputs and outputs only";
+}
+
+TEST_F(RenderTest, ConvertsFormatAndHonoursFixedTailAndBypass)
+{
+    const std::string input = writeInput("in.wav", 48000, 2, 4800, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::string output = path("out.ogg");
+    Result r = run({"--format", "ogg", "--set", "OffOn=SWITCH ON", "--tail", "1", input, output});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    auto out = readAudioFile(output, error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_EQ(out->format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
+
+    const std::string bypassed = path("bypassed.wav");
+    r = run({"--bypass", "--set", "OffOn=SWITCH ON", "--set", "Volume=0.5", "--tail", "0.5", input, bypassed});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    out = readAudioFile(bypassed, error);
+    const auto in = readAudioFile(input, error);
+    ASSERT_EQ(out->frameCount(), 4800u + 24000u);
+    for (size_t n = 0; n < 4800; n += 53) EXPECT_EQ(out->channels[1][n], in->channels[1][n]);
+    for (size_t n = 4800; n < out->frameCount(); n += 101) EXPECT_EQ(out->channels[0][n], 0.0f);
+}
+
+TEST_F(RenderTest, StateFilesRoundTripAndListShowsValues)
+{
+    const std::string preset = path("settings.vstpreset");
+    Result r = run({"--set", "RevTime=1.5", "--set", "InputChannel=Swap", "--save-state", preset});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(fs::exists(preset));
+    std::ifstream file(preset, std::ios::binary);
+    char magic[4] = {};
+    file.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), "VST3");
+
+    r = run({"--load-state", preset, "--list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("1.50 Sec"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Swap"), std::string::npos) << r.out;
+    for (const char* title : {"Volume", "RevTime", "WetLevel", "InputChannel", "OffOn", "VIEW", "Gain",
+                              "WideModeOFFON", "Scale GUI", "Bypass"})
+        EXPECT_NE(r.out.find(title), std::string::npos) << title;
+
+    r = run({"--preset", "Factory Preset", "--load-state", preset, "--list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("0.50 Sec"), std::string::npos) << "the program overrides the loaded state";
+}
+
+TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
+{
+    const std::string input = writeInput("in.wav", 44100, 2, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string surround = writeInput("surround.wav", 44100, 3, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::ofstream(path("notaudio.wav")) << "hello";
+    std::ofstream(path("notapreset.vstpreset")) << "hello";
+    const std::string output = path("out.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"--set", "Reverb=1", input, output}, 2, "RevTime"},  // lists the valid names
+        {{"--set", "RevTime=9", input, output}, 2, "out of range"},
+        {{"--set", "RevTime=fast", input, output}, 2, "not a number"},
+        {{"--set", "OffOn=ON", input, output}, 2, "SWITCH ON"},
+        {{"--preset", "Cathedral", input, output}, 2, "Factory Preset"},
+        {{"--format", "mp3", input, output}, 2, "mp3"},
+        {{"--block", "0", input, output}, 2, "--block"},
+        {{path("missing.wav"), output}, 1, "missing.wav"},
+        {{path("notaudio.wav"), output}, 1, "notaudio.wav"},
+        {{surround, output}, 1, "3 channels"},
+        {{input, path("no/such/folder/out.wav")}, 1, "out.wav"},
+        {{"--load-state", path("notapreset.vstpreset"), input, output}, 1, "notapreset"},
+        {{"--plugin", path("Nothing.vst3"), input, output}, 1, "Nothing.vst3"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.mentions << ": " << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(output)) << c.mentions;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "notapreset.vstpreset", "notaudio.wav", "surround.wav"}));
+}
+
+TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)
+{
+    const Result r = run({"--demo-dir", path("demo"), "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("decay.png"), std::string::npos);
+    std::string error;
+    const auto dry = readAudioFile(path("demo/dry.wav"), error);
+    const auto wet = readAudioFile(path("demo/wet.wav"), error);
+    ASSERT_TRUE(dry && wet) << error;
+    EXPECT_GT(wet->frameCount(), dry->frameCount());
+    std::ifstream png(path("demo/decay.png"), std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(path("demo"))) written.push_back(entry.path().filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"decay.png", "dry.wav", "wet.wav"}));
+}

@@ -1,0 +1,419 @@
+#include "PluginRenderer.h"
+
+#include "MemoryStreams.h"
+#include "ProcessBlock.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/vst/vstpresetfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+std::string toUtf8(const char16* text)
+{
+    std::string out;
+    for (size_t i = 0; text[i] != 0; ++i) {
+        uint32_t code = static_cast<uint16_t>(text[i]);
+        if (code >= 0xD800 && code < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00u);
+            ++i;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+std::string displayNumber(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+// Writes bytes to `path` through a temporary file renamed only when complete.
+bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& bytes, std::string& error)
+{
+    std::string temporary = path + ".partial-XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool complete = written == bytes.size() && fsync(descriptor) == 0 && fchmod(descriptor, 0644) == 0;
+    ::close(descriptor);
+    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PluginRenderer> PluginRenderer::open(const std::string& bundlePath, std::string& error)
+{
+    std::unique_ptr<PluginRenderer> renderer(new PluginRenderer());
+    renderer->module = TarrowHost::PluginModule::load(bundlePath, error);
+    if (!renderer->module) {
+        error = "cannot load plug-in " + bundlePath + ": " + error;
+        return nullptr;
+    }
+    IPluginFactory& factory = *renderer->module->factory();
+    for (int32 index = 0; index < factory.countClasses(); ++index) {
+        PClassInfo info;
+        if (factory.getClassInfo(index, &info) != kResultOk) continue;
+        if (std::strcmp(info.category, kVstAudioEffectClass) != 0) continue;
+        renderer->instance = TarrowHost::PluginInstance::create(factory, index, error);
+        if (!renderer->instance) break;
+        std::memcpy(renderer->classId, info.cid, sizeof(TUID));
+        if (renderer->instance->initialize(nullptr) != kResultOk) {
+            error = "cannot load plug-in " + bundlePath + ": its initialize failed";
+            return nullptr;
+        }
+        renderer->instance->controller()->setComponentHandler(&renderer->handler);
+        return renderer;
+    }
+    error = "cannot load plug-in " + bundlePath + ": " + (error.empty() ? "it offers no audio effect" : error);
+    return nullptr;
+}
+
+PluginRenderer::~PluginRenderer()
+{
+    if (instance && instance->controller()) instance->controller()->setComponentHandler(nullptr);
+    instance.reset();  // terminates and releases before the module goes
+    module.reset();
+}
+
+std::vector<PluginRenderer::Parameter> PluginRenderer::parameters() const
+{
+    IEditController& controller = *instance->controller();
+    std::vector<Parameter> all;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) != kResultOk) continue;
+        Parameter p;
+        p.id = info.id;
+        p.title = toUtf8(info.title);
+        p.units = toUtf8(info.units);
+        p.stepCount = info.stepCount;
+        p.flags = info.flags;
+        p.minimum = controller.normalizedParamToPlain(info.id, 0.0);
+        p.maximum = controller.normalizedParamToPlain(info.id, 1.0);
+        p.defaultValue = controller.normalizedParamToPlain(info.id, info.defaultNormalizedValue);
+        String128 text{};
+        if (info.stepCount > 0 && info.stepCount < 1024) {
+            for (int32 step = 0; step <= info.stepCount; ++step) {
+                const double normalized = static_cast<double>(step) / info.stepCount;
+                if (controller.getParamStringByValue(info.id, normalized, text) == kResultOk)
+                    p.entries.push_back(toUtf8(text));
+            }
+        }
+        if (controller.getParamStringByValue(info.id, controller.getParamNormalized(info.id), text) == kResultOk)
+            p.currentText = toUtf8(text);
+        all.push_back(std::move(p));
+    }
+    return all;
+}
+
+const PluginRenderer::Parameter* PluginRenderer::findByTitle(const std::string& title,
+                                                             std::vector<Parameter>& all) const
+{
+    all = parameters();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const Parameter& p) { return p.title == title; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+std::optional<double> PluginRenderer::plainValue(const std::string& title) const
+{
+    std::vector<Parameter> all;
+    const Parameter* p = findByTitle(title, all);
+    if (!p) return std::nullopt;
+    IEditController& controller = *instance->controller();
+    return controller.normalizedParamToPlain(p->id, controller.getParamNormalized(p->id));
+}
+
+bool PluginRenderer::applyNormalized(ParamID id, double normalized)
+{
+    if (instance->controller()->setParamNormalized(id, normalized) != kResultOk) return false;
+    pendingChanges.emplace_back(id, normalized);
+    return true;
+}
+
+bool PluginRenderer::setParameter(const std::string& title, const std::string& valueText, std::string& error)
+{
+    std::vector<Parameter> all;
+    const Parameter* p = findByTitle(title, all);
+    if (!p) {
+        error = "unknown parameter '" + title + "'; valid names:";
+        for (const Parameter& each : all) error += (&each == &all.front() ? " " : ", ") + each.title;
+        return false;
+    }
+    if (p->flags & ParameterInfo::kIsReadOnly) {
+        error = "parameter '" + title + "' is read-only";
+        return false;
+    }
+    if (p->stepCount > 0 && !p->entries.empty()) {
+        const auto entry = std::find(p->entries.begin(), p->entries.end(), valueText);
+        if (entry != p->entries.end()) {
+            const auto index = static_cast<double>(entry - p->entries.begin());
+            return applyNormalized(p->id, index / p->stepCount);
+        }
+        std::string valid;
+        for (const std::string& each : p->entries) valid += (valid.empty() ? "\"" : ", \"") + each + "\"";
+        error = "'" + valueText + "' is not in the list of " + title + ": " + valid;
+        return false;
+    }
+    double plain = 0.0;
+    if (!parseNumber(valueText, plain)) {
+        error = "'" + valueText + "' is not a number for " + title;
+        return false;
+    }
+    const double low = std::min(p->minimum, p->maximum);
+    const double high = std::max(p->minimum, p->maximum);
+    const double slack = 1e-9 * std::max(1.0, high - low);
+    if (plain < low - slack || plain > high + slack) {
+        error = title + " = " + valueText + " is out of range " + displayNumber(low) + " to " + displayNumber(high);
+        return false;
+    }
+    const double normalized = std::clamp(instance->controller()->plainParamToNormalized(p->id, plain), 0.0, 1.0);
+    return applyNormalized(p->id, normalized);
+}
+
+bool PluginRenderer::setBypass(std::string& error)
+{
+    for (const Parameter& p : parameters()) {
+        if (p.flags & ParameterInfo::kIsBypass) return applyNormalized(p.id, 1.0);
+    }
+    error = "the plug-in has no bypass parameter";
+    return false;
+}
+
+bool PluginRenderer::selectProgram(const std::string& name, std::string& error)
+{
+    IUnitInfo* units = instance->unitInfo();
+    std::string available;
+    if (units) {
+        for (int32 list = 0; list < units->getProgramListCount(); ++list) {
+            ProgramListInfo info{};
+            if (units->getProgramListInfo(list, info) != kResultOk) continue;
+            for (int32 program = 0; program < info.programCount; ++program) {
+                String128 text{};
+                if (units->getProgramName(info.id, program, text) != kResultOk) continue;
+                const std::string programName = toUtf8(text);
+                if (programName != name) {
+                    available += (available.empty() ? "\"" : ", \"") + programName + "\"";
+                    continue;
+                }
+                for (const Parameter& p : parameters()) {
+                    if (!(p.flags & ParameterInfo::kIsProgramChange)) continue;
+                    const double normalized = p.stepCount > 0 ? static_cast<double>(program) / p.stepCount : 0.0;
+                    return applyNormalized(p.id, normalized);
+                }
+            }
+        }
+    }
+    error = "no program named '" + name + "'" + (available.empty() ? "" : "; programs: " + available);
+    return false;
+}
+
+bool PluginRenderer::loadPresetFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const TarrowHost::ByteVector bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto stream = TarrowHost::streamWithBytes(bytes);
+    if (!PresetFile::loadPreset(stream, FUID::fromTUID(classId), instance->component(), instance->controller())) {
+        error = "cannot load " + path + ": not a preset file of this plug-in";
+        return false;
+    }
+    // Bring the processor in line with every restored value at the first block.
+    for (const Parameter& p : parameters()) {
+        if (!(p.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)))
+            pendingChanges.emplace_back(p.id, instance->controller()->getParamNormalized(p.id));
+    }
+    return true;
+}
+
+bool PluginRenderer::savePresetFile(const std::string& path, std::string& error)
+{
+    auto stream = TarrowHost::emptyStream();
+    if (!PresetFile::savePreset(stream, FUID::fromTUID(classId), instance->component(), instance->controller())) {
+        error = "cannot save the plug-in state";
+        return false;
+    }
+    return writeFileAtomically(path, TarrowHost::bytesOf(*stream), error);
+}
+
+bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int blockSize, std::string& error)
+{
+    IComponent& component = *instance->component();
+    IAudioProcessor& processor = *instance->processor();
+    if (processor.canProcessSampleSize(kSample32) != kResultTrue) {
+        error = "the plug-in cannot process 32-bit samples";
+        return false;
+    }
+    const SpeakerArrangement wanted = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    std::vector<SpeakerArrangement> inputs(static_cast<size_t>(component.getBusCount(kAudio, kInput)), wanted);
+    std::vector<SpeakerArrangement> outputs(static_cast<size_t>(component.getBusCount(kAudio, kOutput)), wanted);
+    processor.setBusArrangements(inputs.data(), static_cast<int32>(inputs.size()), outputs.data(),
+                                 static_cast<int32>(outputs.size()));
+    if (!inputs.empty()) component.activateBus(kAudio, kInput, 0, true);
+    if (!outputs.empty()) component.activateBus(kAudio, kOutput, 0, true);
+
+    ProcessSetup setup{kOffline, kSample32, blockSize, sampleRate};
+    if (processor.setupProcessing(setup) != kResultOk) {
+        error = "the plug-in refused " + displayNumber(sampleRate) + " Hz";
+        return false;
+    }
+    if (component.setActive(true) != kResultOk) {
+        error = "the plug-in could not be activated";
+        return false;
+    }
+    processor.setProcessing(true);
+    return true;
+}
+
+std::optional<AudioData> PluginRenderer::render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
+                                                bool fixedTail, const Progress& progress, std::string& error)
+{
+    const int channels = static_cast<int>(input.channels.size());
+    if (!prepareProcessing(input.sampleRate, channels, blockSize, error)) return std::nullopt;
+    IComponent& component = *instance->component();
+    IAudioProcessor& processor = *instance->processor();
+
+    // One buffer set per bus, sized to what each bus was actually given.
+    auto busChannels = [&](BusDirection direction) {
+        std::vector<int32> counts;
+        for (int32 bus = 0; bus < component.getBusCount(kAudio, direction); ++bus) {
+            SpeakerArrangement arrangement = 0;
+            processor.getBusArrangement(direction, bus, arrangement);
+            counts.push_back(SpeakerArr::getChannelCount(arrangement));
+        }
+        return counts;
+    };
+    const std::vector<int32> inputCounts = busChannels(kInput);
+    const std::vector<int32> outputCounts = busChannels(kOutput);
+    if (inputCounts.empty() || outputCounts.empty() || outputCounts[0] < 1) {
+        error = "the plug-in has no usable audio buses";
+        return std::nullopt;
+    }
+    TarrowHost::ProcessBlock block(inputCounts, outputCounts, blockSize);
+    for (size_t bus = 0; bus < inputCounts.size(); ++bus) block.fillInput(bus, 0.0f);
+    block.context().sampleRate = input.sampleRate;
+
+    AudioData output;
+    output.sampleRate = input.sampleRate;
+    output.format = input.format;
+    output.channels.assign(static_cast<size_t>(outputCounts[0]), {});
+    const uint64_t inputFrames = input.frameCount();
+    for (auto& channel : output.channels) channel.reserve(inputFrames + maxTailFrames);
+
+    const auto quietWindow = static_cast<uint64_t>(0.1 * input.sampleRate);
+    constexpr double kTailFloor = 3.1622776601683795e-05;  // -90 dB
+    double peak = 0.0;
+    uint64_t quietFrames = 0;
+    const uint64_t planned = inputFrames + maxTailFrames;
+
+    // One process call over `frames` frames of the input from `start` (silence
+    // past its end, or throughout when `silent`).
+    auto processFrames = [&](int32 frames, uint64_t start, bool silent) {
+        block.prepare(frames);
+        for (int32 c = 0; c < inputCounts[0]; ++c) {
+            const auto& source = input.channels[std::min(static_cast<size_t>(c), input.channels.size() - 1)];
+            float* destination = block.input(0, static_cast<size_t>(c));
+            for (int32 n = 0; n < frames; ++n) {
+                const uint64_t at = start + static_cast<uint64_t>(n);
+                destination[n] = (!silent && at < inputFrames) ? source[at] : 0.0f;
+            }
+        }
+        if (!pendingChanges.empty()) {
+            for (const auto& [id, value] : pendingChanges) block.inputChanges().addChange(id, value);
+            pendingChanges.clear();
+        }
+        block.context().projectTimeSamples = static_cast<TSamples>(start);
+        return processor.process(block.data()) == kResultOk;
+    };
+
+    // Plug-ins may apply parameter changes a few blocks late; warming up on
+    // silence (output discarded) lets the settings cover the very first sample.
+    constexpr int kWarmUpBlocks = 4;
+    for (int warmUp = 0; warmUp < kWarmUpBlocks; ++warmUp) {
+        if (!processFrames(blockSize, 0, true)) {
+            error = "the plug-in failed to process a block";
+            return std::nullopt;
+        }
+    }
+
+    uint64_t position = 0;
+    while (position < planned) {
+        if (position >= inputFrames && !fixedTail && quietFrames >= quietWindow) break;
+        const auto frames = static_cast<int32>(std::min<uint64_t>(static_cast<uint64_t>(blockSize), planned - position));
+        if (!processFrames(frames, position, false)) {
+            error = "the plug-in failed to process a block";
+            return std::nullopt;
+        }
+        for (size_t c = 0; c < output.channels.size(); ++c) {
+            const float* produced = block.output(0, c);
+            output.channels[c].insert(output.channels[c].end(), produced, produced + frames);
+        }
+        for (int32 n = 0; n < frames; ++n) {
+            double loudest = 0.0;
+            for (size_t c = 0; c < output.channels.size(); ++c)
+                loudest = std::max(loudest, std::fabs(static_cast<double>(block.output(0, c)[n])));
+            peak = std::max(peak, loudest);
+            quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
+        }
+        position += static_cast<uint64_t>(frames);
+        if (progress) progress(position, planned);
+    }
+    processor.setProcessing(false);
+    component.setActive(false);
+    return output;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// Drives one VST 3 plug-in the way a DAW does, for offline rendering: load the
+// bundle, create and initialise the first audio-effect class, set parameters
+// by title, pick a program, load and save .vstpreset files, then set up,
+// activate and process audio block by block. Main thread only.
+
+#include "AudioFile.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "RecordingComponentHandler.h"
+
+#include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PluginRenderer {
+public:
+    struct Parameter {
+        Steinberg::Vst::ParamID id = 0;
+        std::string title;
+        std::string units;
+        int32_t stepCount = 0;           // 0 continuous; else entries - 1
+        int32_t flags = 0;
+        double minimum = 0.0, maximum = 1.0, defaultValue = 0.0;  // plain values
+        std::vector<std::string> entries;  // list parameters' texts, in order
+        std::string currentText;
+    };
+
+    // Called after each block with frames done and frames planned.
+    using Progress = std::function<void(uint64_t done, uint64_t total)>;
+
+    // None, with a one-line `error`, when the bundle does not load or offers no effect.
+    static std::unique_ptr<PluginRenderer> open(const std::string& bundlePath, std::string& error);
+    ~PluginRenderer();
+    PluginRenderer(const PluginRenderer&) = delete;
+    PluginRenderer& operator=(const PluginRenderer&) = delete;
+
+    // Every parameter the controller lists, with its current display text.
+    std::vector<Parameter> parameters() const;
+    // Sets a parameter by title from a number (plain value) or a list entry's
+    // text. False with `error` set for an unknown title (naming the valid
+    // ones), a value outside the range or not in the list.
+    bool setParameter(const std::string& title, const std::string& valueText, std::string& error);
+    bool selectProgram(const std::string& name, std::string& error);
+    bool setBypass(std::string& error);
+    bool loadPresetFile(const std::string& path, std::string& error);
+    bool savePresetFile(const std::string& path, std::string& error);
+    // The current plain value of the parameter with this title, if any.
+    std::optional<double> plainValue(const std::string& title) const;
+
+    // Processes `input` (1 or 2 channels) in blocks of `blockSize`, then up to
+    // `maxTailFrames` frames of silence: all of them when `fixedTail`, else
+    // until the output has stayed 90 dB below its peak for 100 ms.
+    std::optional<AudioData> render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
+                                    bool fixedTail, const Progress& progress, std::string& error);
+
+private:
+    PluginRenderer() = default;
+    const Parameter* findByTitle(const std::string& title, std::vector<Parameter>& all) const;
+    bool applyNormalized(Steinberg::Vst::ParamID id, double normalized);
+    bool prepareProcessing(double sampleRate, int channels, int blockSize, std::string& error);
+
+    std::unique_ptr<TarrowHost::PluginModule> module;
+    std::unique_ptr<TarrowHost::PluginInstance> instance;
+    TarrowHost::RecordingComponentHandler handler;
+    Steinberg::TUID classId{};
+    // Changes made before rendering, sent to the processor with the first block
+    // as a DAW sends automation.
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> pendingChanges;
+};

@@ -1,0 +1,208 @@
+// tarrow-render: prints audio files through a VST 3 plug-in without a DAW.
+// Run with --help for the options. Exit codes: 0 done, 1 failed, 2 usage error.
+
+#include "AudioFile.h"
+#include "DecayAnalysis.h"
+#include "DecayPlot.h"
+#include "DemoPhrase.h"
+#include "PluginRenderer.h"
+#include "ProgressBar.h"
+#include "RenderOptions.h"
+
+#include <sndfile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// Without --tail, rendering stops once the output has died away, or after this.
+constexpr double kMaxAutomaticTailSeconds = 60.0;
+constexpr int kDemoSampleRate = 44100;
+
+int fail(int code, const std::string& message)
+{
+    std::fprintf(stderr, "tarrow-render: %s\n", message.c_str());
+    return code;
+}
+
+std::string defaultBundle()
+{
+#ifdef TARROW_DEFAULT_BUNDLE
+    if (fs::exists(TARROW_DEFAULT_BUNDLE)) return TARROW_DEFAULT_BUNDLE;
+#endif
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.vst3/Tarrow.vst3";
+}
+
+void listParameters(const PluginRenderer& renderer)
+{
+    std::printf("%-16s %-28s %-12s %s\n", "parameter", "range", "default", "current");
+    for (const PluginRenderer::Parameter& p : renderer.parameters()) {
+        std::string range;
+        std::string defaultText;
+        if (!p.entries.empty()) {
+            for (const std::string& entry : p.entries) range += (range.empty() ? "" : "|") + entry;
+            const auto index = static_cast<size_t>(p.defaultValue + 0.5);
+            defaultText = index < p.entries.size() ? p.entries[index] : "";
+        } else {
+            char buffer[96];
+            std::snprintf(buffer, sizeof buffer, "%g to %g", p.minimum, p.maximum);
+            range = buffer;
+            std::snprintf(buffer, sizeof buffer, "%g", p.defaultValue);
+            defaultText = buffer;
+        }
+        std::printf("%-16s %-28s %-12s %s\n", p.title.c_str(), range.c_str(), defaultText.c_str(),
+                    p.currentText.c_str());
+    }
+}
+
+// The planned tail: fixed when the user asked for one, else a generous cap
+// that the renderer cuts short once the output has died away.
+uint64_t tailFrames(const RenderOptions& options, int sampleRate, bool& fixed)
+{
+    fixed = options.tailSeconds.has_value();
+    const double seconds = fixed ? *options.tailSeconds : kMaxAutomaticTailSeconds;
+    return static_cast<uint64_t>(seconds * sampleRate);
+}
+
+int renderFile(PluginRenderer& renderer, const RenderOptions& options)
+{
+    int container = 0;
+    if (!options.formatName.empty()) {
+        const auto named = formatFromName(options.formatName);
+        if (!named) return fail(kExitUsage, "unknown --format '" + options.formatName + "' (wav, flac, aiff or ogg)");
+        container = *named;
+    }
+    std::string error;
+    const auto input = readAudioFile(options.inputPath, error);
+    if (!input) return fail(kExitFailed, error);
+    if (input->channels.empty() || input->channels.size() > 2)
+        return fail(kExitFailed, options.inputPath + " has " + std::to_string(input->channels.size()) +
+                                     " channels; only mono and stereo files can be rendered");
+    if (container == 0) container = input->format & SF_FORMAT_TYPEMASK;
+
+    bool fixedTail = false;
+    const uint64_t tail = tailFrames(options, input->sampleRate, fixedTail);
+    ProgressBar progress(!options.quiet);
+    const auto output = renderer.render(*input, options.blockSize, tail, fixedTail,
+                                        [&](uint64_t done, uint64_t total) { progress.update(done, total); }, error);
+    progress.finish();
+    if (!output) return fail(kExitFailed, error);
+    if (!writeAudioFileAtomically(options.outputPath, *output, outputFormat(container, input->format), error))
+        return fail(kExitFailed, error);
+    return 0;
+}
+
+// An impulse response of the reverb alone for one Rev Time.
+bool measureDecay(PluginRenderer& renderer, double revTime, DecaySeries& series, std::string& error)
+{
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", revTime);
+    if (!renderer.setParameter("RevTime", value, error) || !renderer.setParameter("WetLevel", "1", error) ||
+        !renderer.setParameter("Gain", "1", error) || !renderer.setParameter("Volume", "1", error))
+        return false;
+    AudioData impulse;
+    impulse.sampleRate = kDemoSampleRate;
+    impulse.channels.assign(1, std::vector<float>(1, 1.0f));
+    const auto response = renderer.render(impulse, 512, static_cast<uint64_t>(12 * kDemoSampleRate), false, {}, error);
+    if (!response) return false;
+    auto wet = response->channels;
+    wet[0][0] = 0.0f;  // the dry impulse itself
+    series.label = std::string("Rev Time ") + value + " s";
+    series.curve = energyDecayCurve(wet, kDemoSampleRate);
+    series.rt60Seconds = estimateRt60(series.curve);
+    return true;
+}
+
+int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
+{
+    std::error_code ignored;
+    fs::create_directories(options.demoFolder, ignored);
+    const fs::path folder = options.demoFolder;
+    std::string error;
+
+    AudioData dry;
+    dry.sampleRate = kDemoSampleRate;
+    const std::vector<float> phrase = pluckedPhrase(kDemoSampleRate);
+    dry.channels = {phrase, phrase};
+    const int wavFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    if (!writeAudioFileAtomically((folder / "dry.wav").string(), dry, wavFormat, error))
+        return fail(kExitFailed, error);
+
+    if (!renderer.setParameter("OffOn", "SWITCH ON", error) || !renderer.setParameter("RevTime", "1.6", error) ||
+        !renderer.setParameter("WetLevel", "0.45", error) || !renderer.setParameter("Gain", "0.9", error))
+        return fail(kExitFailed, error);
+    ProgressBar progress(!options.quiet);
+    const auto wet = renderer.render(dry, options.blockSize, static_cast<uint64_t>(kMaxAutomaticTailSeconds * kDemoSampleRate),
+                                     false, [&](uint64_t done, uint64_t total) { progress.update(done, total); }, error);
+    progress.finish();
+    if (!wet) return fail(kExitFailed, error);
+    if (!writeAudioFileAtomically((folder / "wet.wav").string(), *wet, wavFormat, error))
+        return fail(kExitFailed, error);
+
+    std::vector<DecaySeries> series;
+    for (double revTime : {0.25, 0.5, 1.0, 2.0}) {
+        DecaySeries one;
+        if (!measureDecay(renderer, revTime, one, error)) return fail(kExitFailed, error);
+        series.push_back(std::move(one));
+    }
+    const std::string png = (folder / "decay.png").string();
+    const std::string partial = png + ".partial.png";
+    if (!drawDecayPlot(partial, series, error)) {
+        fs::remove(partial, ignored);
+        return fail(kExitFailed, error);
+    }
+    fs::rename(partial, png, ignored);
+    if (ignored) return fail(kExitFailed, "cannot write " + png + ": " + ignored.message());
+
+    const std::string where = fs::absolute(folder).string();
+    std::printf("Demo written to %s:\n  dry.wav    the dry phrase\n  wet.wav    through Tarrowind\n"
+                "  decay.png  how the reverb dies away at four Rev Time settings\n", where.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = parseRenderOptions(argc, argv, error);
+    if (!options) return fail(kExitUsage, error);
+    if (options->help) {
+        std::fputs(renderUsage(), stdout);
+        return 0;
+    }
+
+    const std::string bundle = options->pluginPath.empty() ? defaultBundle() : options->pluginPath;
+    auto renderer = PluginRenderer::open(bundle, error);
+    if (!renderer) return fail(kExitFailed, error);
+
+    if (!options->loadStatePath.empty() && !renderer->loadPresetFile(options->loadStatePath, error))
+        return fail(kExitFailed, error);
+    if (!options->presetName.empty() && !renderer->selectProgram(options->presetName, error))
+        return fail(kExitUsage, error);
+    for (const auto& [name, value] : options->settings) {
+        if (!renderer->setParameter(name, value, error)) return fail(kExitUsage, error);
+    }
+    if (options->bypass && !renderer->setBypass(error)) return fail(kExitUsage, error);
+    if (!options->saveStatePath.empty() && !renderer->savePresetFile(options->saveStatePath, error))
+        return fail(kExitFailed, error);
+
+    if (options->listParameters) {
+        listParameters(*renderer);
+        return 0;
+    }
+    if (options->inputPath.empty()) {
+        // Saving a state needs no render; without files or a state to save, show the demo.
+        return options->saveStatePath.empty() ? renderDemo(*renderer, *options) : 0;
+    }
+    return renderFile(*renderer, *options);
+}
