@@ -17,27 +17,27 @@ SingleComponentEffect::SingleComponentEffect()
 
 SingleComponentEffect::~SingleComponentEffect() = default;
 
-tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID interfaceId, void** obj)
 {
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(iid, IComponent::iid)) {
+    if (FUnknownPrivate::iidEqual(interfaceId, IComponent::iid)) {
         addRef();
         *obj = static_cast<IComponent*>(this);
         return kResultOk;
     }
-    if (FUnknownPrivate::iidEqual(iid, IAudioProcessor::iid)) {
+    if (FUnknownPrivate::iidEqual(interfaceId, IAudioProcessor::iid)) {
         addRef();
         *obj = static_cast<IAudioProcessor*>(this);
         return kResultOk;
     }
-    if (FUnknownPrivate::iidEqual(iid, IProcessContextRequirements::iid)) {
+    if (FUnknownPrivate::iidEqual(interfaceId, IProcessContextRequirements::iid)) {
         addRef();
         *obj = static_cast<IProcessContextRequirements*>(this);
         return kResultOk;
     }
-    return EditControllerEx1::queryInterface(iid, obj);
+    return EditControllerEx1::queryInterface(interfaceId, obj);
 }
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)

@@ -79,7 +79,7 @@ public:
     tresult removeAllBusses();
 
     OBJ_METHODS(SingleComponentEffect, EditControllerEx1)
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) override;
     REFCOUNT_METHODS(EditControllerEx1)
 
 protected:
