@@ -61,17 +61,17 @@ FUnknown* VST3Plugin::createInstance(void* /*context*/)
     return static_cast<IAudioProcessor*>(plugin);
 }
 
-tresult PLUGIN_API VST3Plugin::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API VST3Plugin::queryInterface(const TUID interfaceId, void** obj)
 {
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(iid, IMidiMapping::iid)) {
+    if (FUnknownPrivate::iidEqual(interfaceId, IMidiMapping::iid)) {
         addRef();
         *obj = static_cast<IMidiMapping*>(this);
         return kResultOk;
     }
-    return SingleComponentEffect::queryInterface(iid, obj);
+    return SingleComponentEffect::queryInterface(interfaceId, obj);
 }
 
 // --- initialize / terminate -------------------------------------------------------

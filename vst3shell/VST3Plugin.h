@@ -96,7 +96,7 @@ public:
                                                    ParamID& id) override;
 
     OBJ_METHODS(VST3Plugin, SingleComponentEffect)
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) override;
     REFCOUNT_METHODS(SingleComponentEffect)
 
     // The kernel between initialize and terminate, else none. For the editor
