@@ -1,0 +1,144 @@
+// The module's exports, entry points and class factory, through the real bundle.
+
+#include "LoadedPlugin.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+
+namespace TarrowTest {
+namespace {
+
+std::set<std::string> exportedSymbols(const std::string& path)
+{
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return names;
+    }
+    std::array<char, 512> line{};
+    while (fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
+        std::string text(line.data());
+        const size_t space = text.find_last_of(' ');
+        std::string name = text.substr(space + 1);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+            name.pop_back();
+        }
+        names.insert(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+TEST(ModuleExports, AreExactlyTheThreeEntryPoints)
+{
+    const auto names = exportedSymbols(TarrowHost::PluginModule::binaryPath(bundlePath()));
+    EXPECT_EQ(names, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+}
+
+TEST(ModuleEntryPoints, CountEntriesAndFailOnUnmatchedExit)
+{
+    void* handle = dlopen(TarrowHost::PluginModule::binaryPath(bundlePath()).c_str(),
+                          RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
+    auto exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(entry(handle));
+    EXPECT_TRUE(entry(handle));
+    EXPECT_TRUE(exit());
+    EXPECT_TRUE(exit());
+    EXPECT_FALSE(exit());
+    dlclose(handle);
+}
+
+class FactoryTest : public BundleTest {};
+
+TEST_F(FactoryTest, ReturnsTheSameFactoryWithOneMoreReference)
+{
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(module->symbol("GetPluginFactory"));
+    IPluginFactory* again = getFactory();
+    EXPECT_EQ(again, module->factory());
+    // Two references now (the module's and ours): one more add/release pair shows it.
+    EXPECT_EQ(again->addRef(), 3u);
+    EXPECT_EQ(again->release(), 2u);
+    again->release();
+}
+
+TEST_F(FactoryTest, DescribesTheVendorAndTheOneEffectClass)
+{
+    IPluginFactory* factory = module->factory();
+    PFactoryInfo factoryInfo;
+    ASSERT_EQ(factory->getFactoryInfo(&factoryInfo), kResultOk);
+    EXPECT_STREQ(factoryInfo.vendor, "Brightmoss Labs");
+    EXPECT_EQ(factoryInfo.flags, PFactoryInfo::kUnicode);
+    EXPECT_EQ(factory->countClasses(), 1);
+
+    FUnknownPtr<IPluginFactory2> factory2(factory);
+    ASSERT_TRUE(factory2);
+    PClassInfo2 info;
+    ASSERT_EQ(factory2->getClassInfo2(0, &info), kResultOk);
+    EXPECT_STREQ(info.category, "Audio Module Class");
+    EXPECT_STREQ(info.name, "Tarrowind");
+    EXPECT_STREQ(info.subCategories, "FX|Guitar");
+    EXPECT_STREQ(info.version, "0.0.2.0");
+    EXPECT_STREQ(info.sdkVersion, "VST 3.7.0");
+    EXPECT_STREQ(info.vendor, "");
+    EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
+    EXPECT_EQ(info.classFlags, 0u);
+    FUID expected;
+    ASSERT_TRUE(expected.fromRegistryString("{fa5a8bc5-d972-4096-a815-c8273ad1b948}"));
+    EXPECT_TRUE(FUID::fromTUID(info.cid) == expected);
+
+    FUnknownPtr<IPluginFactory3> factory3(factory);
+    ASSERT_TRUE(factory3);
+    PClassInfoW wide;
+    ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
+    EXPECT_EQ(narrowText(wide.name), "Tarrowind");
+    EXPECT_EQ(narrowText(wide.sdkVersion), "VST 3.7.0");
+}
+
+TEST_F(FactoryTest, RefusesBadRequests)
+{
+    IPluginFactory* factory = module->factory();
+    PClassInfo info;
+    EXPECT_NE(factory->getClassInfo(1, &info), kResultOk);
+    EXPECT_NE(factory->getClassInfo(-1, &info), kResultOk);
+    EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
+    EXPECT_EQ(factory->getFactoryInfo(nullptr), kInvalidArgument);
+
+    TUID unknownClass{};
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance(unknownClass, IComponent::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+    EXPECT_EQ(factory->createInstance(info.cid, IComponent::iid, nullptr), kInvalidArgument);
+    // A known class asked for an interface it lacks: no object, nothing leaked.
+    EXPECT_EQ(factory->createInstance(info.cid, IPluginFactory::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(FactoryTest, CreatesIndependentUninitialisedInstances)
+{
+    std::string error;
+    auto first = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+    auto second = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->component(), second->component());
+    EXPECT_TRUE(first->singleComponent());
+    // Not initialised: no kernel, so process refuses and the state is unavailable.
+    ProcessData data{};
+    EXPECT_EQ(first->processor()->process(data), kResultFalse);
+    auto stream = TarrowHost::emptyStream();
+    EXPECT_EQ(first->component()->getState(stream), kResultFalse);
+    EXPECT_NE(first->unitInfo(), nullptr);
+    EXPECT_NE(first->midiMapping(), nullptr);
+}
+
+}  // namespace
+}  // namespace TarrowTest

@@ -1,0 +1,194 @@
+// The 82-byte component state: saving, loading, the controller's copy, and
+// streams that are short or corrupt.
+
+#include "LoadedPlugin.h"
+
+#include <cmath>
+#include <limits>
+
+namespace TarrowTest {
+namespace {
+
+using TarrowHost::ByteVector;
+
+ByteVector hexBytes(const char* hex)
+{
+    ByteVector bytes;
+    for (const char* p = hex; p[0] != 0 && p[1] != 0; p += 2) {
+        if (*p == ' ') {
+            --p;
+            continue;
+        }
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// Every parameter at its default, bypass off.
+const char* const kDefaultState =
+    "0000000000000000 000000000000f03f 000000000000e03f 00000000d7a3c03f 0000000000000000 "
+    "0000000000000000 0000000000000000 00000060b81ee53f 0000000000000000 0000000000000840 0000";
+
+void putDouble(ByteVector& state, size_t position, double value)
+{
+    std::memcpy(state.data() + 8 + 8 * position, &value, sizeof(value));
+}
+
+class StateTest : public PluginTest {
+protected:
+    void changeEveryParameter()
+    {
+        for (ParamID id : {Ids::volume, Ids::revTime, Ids::wetLevel, Ids::inputChannel, Ids::offOn,
+                           Ids::view, Ids::gain, Ids::wideMode, Ids::scaleGui}) {
+            ASSERT_EQ(plugin->controller()->setParamNormalized(id, 0.9), kResultTrue);
+        }
+    }
+};
+
+TEST_F(StateTest, FreshInstanceSavesTheDefault82Bytes)
+{
+    const ByteVector state = saveState();
+    EXPECT_EQ(state.size(), 82u);
+    EXPECT_EQ(state, hexBytes(kDefaultState));
+}
+
+TEST_F(StateTest, LoadingRestoresEveryValueAtOnceAndTheBypassObject)
+{
+    const ByteVector defaults = hexBytes(kDefaultState);
+    plugin->controller()->setParamNormalized(Ids::bypass, 1.0);
+    changeEveryParameter();
+    ASSERT_NE(saveState(), defaults);
+
+    EXPECT_EQ(loadState(defaults), kResultOk);
+    EXPECT_EQ(saveState(), defaults);
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 0.0);
+}
+
+TEST_F(StateTest, AnyNonZeroBypassWordLoadsAsOn)
+{
+    ByteVector state = hexBytes(kDefaultState);
+    state[80] = 0x00;
+    state[81] = 0x01;
+    EXPECT_EQ(loadState(state), kResultOk);
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 1.0);
+    EXPECT_EQ(saveState()[80], 1);
+}
+
+TEST_F(StateTest, TheFormatWordIsIgnored)
+{
+    ByteVector state = hexBytes(kDefaultState);
+    state[0] = 0x7f;
+    state[7] = 0x80;
+    changeEveryParameter();
+    EXPECT_EQ(loadState(state), kResultOk);
+    EXPECT_EQ(saveState(), hexBytes(kDefaultState));
+}
+
+TEST_F(StateTest, ShortStreamsFailAtTheFirstIncompleteRead)
+{
+    changeEveryParameter();
+    const ByteVector changed = saveState();
+    const ByteVector defaults = hexBytes(kDefaultState);
+
+    // Only the format word: nothing changes, on either face.
+    const ByteVector formatOnly(defaults.begin(), defaults.begin() + 8);
+    EXPECT_EQ(loadState(formatOnly), kResultFalse);
+    EXPECT_EQ(saveState(), changed);
+    const ParamValue volumeObject = plugin->controller()->getParamNormalized(Ids::volume);
+    EXPECT_EQ(plugin->controller()->setComponentState(TarrowHost::streamWithBytes(formatOnly)),
+              kResultFalse);
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::volume), volumeObject);
+
+    // Cut inside the fourth value: the first three load, the rest and the bypass stay.
+    const ByteVector cut(defaults.begin(), defaults.begin() + 8 + 8 * 3 + 5);
+    EXPECT_EQ(loadState(cut), kResultFalse);
+    ByteVector expected = changed;
+    std::copy(defaults.begin() + 8, defaults.begin() + 8 + 8 * 3, expected.begin() + 8);
+    EXPECT_EQ(saveState(), expected);
+
+    // Everything but the bypass word.
+    const ByteVector noBypass(defaults.begin(), defaults.begin() + 80);
+    EXPECT_EQ(loadState(noBypass), kResultFalse);
+    EXPECT_EQ(plugin->component()->setState(nullptr), kInvalidArgument);
+    EXPECT_EQ(plugin->component()->getState(nullptr), kInvalidArgument);
+}
+
+struct CorruptValue {
+    const char* name;
+    size_t position;
+    double stored;
+    double loaded;
+};
+
+TEST_F(StateTest, CorruptValuesLoadAsDefaultsOrClampedIntoRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<CorruptValue> cases = {
+        {"NaN volume takes the default", Position::volume, nan, 1.0},
+        {"infinite rev time takes the default", Position::revTime, -inf, 0.5},
+        {"rev time above the range", Position::revTime, 40.0, 2.0},
+        {"wet level below the range", Position::wetLevel, -3.0, 0.0},
+        {"list index past the last entry", Position::inputChannel, 7.0, 3.0},
+        {"negative list index", Position::scaleGui, -2.0, 0.0},
+        {"valid fractional value loads exactly", Position::gain, 0.123, static_cast<float>(0.123)},
+    };
+    for (const CorruptValue& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteVector state = hexBytes(kDefaultState);
+        putDouble(state, c.position, c.stored);
+        EXPECT_EQ(loadState(state), kResultOk);
+        EXPECT_DOUBLE_EQ(kernelValueAt(c.position), c.loaded);
+    }
+}
+
+TEST_F(StateTest, CorruptProjectLeavesTheReverbFiniteAndAudible)
+{
+    ByteVector state = hexBytes(kDefaultState);
+    for (size_t position = 0; position < 9; ++position) {
+        putDouble(state, position, std::numeric_limits<double>::quiet_NaN());
+    }
+    putDouble(state, Position::offOn, 1.0);
+    putDouble(state, Position::revTime, 1e300);
+    ASSERT_EQ(loadState(state), kResultOk);
+
+    TarrowHost::ProcessBlock block(std::vector<int32>{2, 2}, std::vector<int32>{2}, 256);
+    float energy = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        block.prepare(256);
+        block.fillInput(0, i == 0 ? 0.5f : 0.0f);
+        ASSERT_EQ(processBlock(block), kResultOk);
+        for (size_t c = 0; c < 2; ++c) {
+            for (int32 frame = 0; frame < 256; ++frame) {
+                const float sample = block.output(0, c)[frame];
+                ASSERT_TRUE(std::isfinite(sample));
+                ASSERT_LT(std::fabs(sample), 100.0f);
+                energy += sample * sample;
+            }
+        }
+    }
+    EXPECT_GT(energy, 0.0f);
+}
+
+TEST_F(StateTest, ControllerStateMovesParameterObjectsOnly)
+{
+    ByteVector state = hexBytes(kDefaultState);
+    putDouble(state, Position::wetLevel, 0.5);
+    putDouble(state, Position::inputChannel, 2.0);
+    state[80] = 1;
+    const ByteVector kernelBefore = saveState();
+
+    EXPECT_EQ(plugin->controller()->setComponentState(TarrowHost::streamWithBytes(state)),
+              kResultOk);
+    EXPECT_DOUBLE_EQ(plugin->controller()->getParamNormalized(Ids::wetLevel), 0.5);
+    EXPECT_NEAR(plugin->controller()->getParamNormalized(Ids::inputChannel), 2.0 / 3.0, 1e-12);
+    // The Bypass object stays; the shell's bypass flag follows the stream.
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 0.0);
+    ByteVector expectedKernel = kernelBefore;
+    expectedKernel[80] = 1;
+    EXPECT_EQ(saveState(), expectedKernel);
+    EXPECT_EQ(plugin->controller()->setComponentState(nullptr), kInvalidArgument);
+}
+
+}  // namespace
+}  // namespace TarrowTest

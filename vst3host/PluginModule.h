@@ -1,0 +1,43 @@
+#pragma once
+
+// A VST 3 bundle loaded the way a Linux host loads it: dlopen of
+// <bundle>/Contents/x86_64-linux/<name>.so, ModuleEntry with the library
+// handle, GetPluginFactory. Destruction releases the factory reference,
+// calls ModuleExit and dlclose, in that order.
+//
+// Main thread only. Objects created from the factory must be released before
+// the module is destroyed.
+
+#include "pluginterfaces/base/ipluginbase.h"
+
+#include <memory>
+#include <string>
+
+namespace TarrowHost {
+
+class PluginModule {
+public:
+    // None, with `error` set, when the bundle cannot be loaded or lacks an entry point.
+    static std::unique_ptr<PluginModule> load(const std::string& bundlePath, std::string& error);
+    // The shared object inside a bundle, e.g. "Tarrow.vst3" -> "Tarrow.vst3/Contents/x86_64-linux/Tarrow.so".
+    static std::string binaryPath(const std::string& bundlePath);
+
+    ~PluginModule();
+    PluginModule(const PluginModule&) = delete;
+    PluginModule& operator=(const PluginModule&) = delete;
+
+    // The module's factory (this object holds one reference).
+    Steinberg::IPluginFactory* factory() const { return pluginFactory; }
+    void* handle() const { return libraryHandle; }
+    // Looks up any symbol the module exports; none when it does not.
+    void* symbol(const char* name) const;
+
+private:
+    PluginModule() = default;
+
+    void* libraryHandle = nullptr;
+    Steinberg::IPluginFactory* pluginFactory = nullptr;
+    bool entered = false;
+};
+
+}  // namespace TarrowHost

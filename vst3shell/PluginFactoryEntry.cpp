@@ -1,0 +1,71 @@
+// The module's exported factory and the module entry hooks. The factory and
+// class descriptions come from the effect's static identity queries, so the
+// host sees the same names and class id that the kernel describes.
+
+#include "PluginCore.h"
+#include "VST3Plugin.h"
+
+#include "missing/moduleinit.h"
+#include "missing/pluginfactory.h"
+
+#include "base/source/fstring.h"
+#include "pluginterfaces/base/fplatform.h"
+
+#include <cstring>
+#include <new>
+
+using namespace Steinberg;
+
+bool InitModule() { return true; }
+bool DeinitModule() { return true; }
+
+namespace {
+
+constexpr int32 kManyInstances = 0x7FFFFFFF;
+constexpr const char* kCategory = "Audio Module Class";
+constexpr const char* kSubCategories = "FX|Guitar";
+constexpr const char* kClassVersion = "0.0.2.0";
+constexpr const char* kSdkVersion = "VST 3.7.0";
+
+// Built once per module load, whatever happens to the factory.
+const PFactoryInfo& factoryInfo()
+{
+    static const PFactoryInfo info(PluginCore::vendorName(), PluginCore::vendorWebAddress(),
+                                   PluginCore::vendorContactAddress(), PFactoryInfo::kUnicode);
+    return info;
+}
+
+const PClassInfo2& classInfo()
+{
+    static const PClassInfo2 info = [] {
+        // A class id text not in registry form leaves the id all zero.
+        FUID classId;
+        classId.fromRegistryString(PluginCore::vst3ClassIdText());
+        TUID cid{};
+        classId.toTUID(cid);
+        return PClassInfo2(cid, kManyInstances, kCategory, PluginCore::pluginName(), 0,
+                           kSubCategories, "", kClassVersion, kSdkVersion);
+    }();
+    return info;
+}
+
+}  // namespace
+
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    if (gPluginFactory != nullptr) {
+        gPluginFactory->addRef();
+        return gPluginFactory;
+    }
+    auto* factory = new (std::nothrow) CPluginFactory(factoryInfo());
+    if (factory == nullptr) {
+        return nullptr;
+    }
+    gPluginFactory = factory;
+    try {
+        factory->registerClass(&classInfo(), &Vst::PluginShell::VST3Plugin::createInstance);
+    } catch (...) {
+        // No memory for the class list: the factory stays, offering nothing.
+    }
+    return gPluginFactory;
+}

@@ -1,0 +1,347 @@
+// Bus arrangements, processing set-up and the process loop of VST3Plugin.
+
+#include "ChannelFormatTables.h"
+#include "FlushDenormals.h"
+#include "VST3Plugin.h"
+
+#include "base/source/fstring.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+namespace PluginShell {
+
+namespace {
+
+constexpr uint32_t kInstrument = 1;
+
+// A bus name from the SDK's short name of its layout, e.g. "Stereo Input".
+String busName(SpeakerArrangement arrangement, const char* suffix)
+{
+    String name(SpeakerArr::getSpeakerArrangementString(arrangement, false));
+    name.append(suffix);
+    name.toWideString(kCP_Utf8);
+    return name;
+}
+
+uint32 speakerCount(SpeakerArrangement arrangement)
+{
+    return static_cast<uint32>(std::popcount(static_cast<uint64>(arrangement)));
+}
+
+// True when the bus has `channelCount` channel pointers, none of them null.
+bool hasChannels(const AudioBusBuffers& bus, uint32 channelCount)
+{
+    if (channelCount == 0) {
+        return true;
+    }
+    if (bus.channelBuffers32 == nullptr) {
+        return false;
+    }
+    for (uint32 c = 0; c < channelCount; ++c) {
+        if (bus.channelBuffers32[c] == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validSampleRate(double sampleRate) { return std::isfinite(sampleRate) && sampleRate > 0.0; }
+
+}  // namespace
+
+// --- bus arrangements and set-up ---------------------------------------------------
+
+tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                  SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) ||
+        (numOuts > 0 && outputs == nullptr)) {
+        return kInvalidArgument;
+    }
+    if (!core) {
+        return kResultFalse;
+    }
+    const bool withInput = numIns == 1 && numOuts == 1;
+    const bool outputOnly = numIns == 0 && numOuts == 1;
+    if (withInput || outputOnly) {
+        if (withInput && !core->supportsInputFormat(channelFormatForArrangement(inputs[0]))) {
+            return kResultFalse;
+        }
+        if (!core->supportsOutputFormat(channelFormatForArrangement(outputs[0]))) {
+            return kResultFalse;
+        }
+        removeAudioBusses();
+        if (withInput) {
+            addAudioInput(busName(inputs[0], " Input").text16(), inputs[0]);
+        }
+        addAudioOutput(busName(outputs[0], " Output").text16(), outputs[0]);
+        if (sideChainEnabled) {
+            addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+        }
+        return kResultTrue;
+    }
+    // Any other bus count: back to plain stereo, and tell the host no.
+    removeAudioBusses();
+    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    if (sideChainEnabled) {
+        addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API VST3Plugin::setupProcessing(ProcessSetup& setup)
+{
+    // A refused set-up changes nothing, the kernel included.
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
+        return kResultFalse;
+    }
+    if (!validSampleRate(setup.sampleRate)) {
+        return kInvalidArgument;
+    }
+    if (core) {
+        ResetSettings settings;
+        settings.sampleRate = setup.sampleRate;
+        settings.bitDepth = static_cast<uint32_t>(setup.symbolicSampleSize);
+        try {
+            core->reset(settings);
+        } catch (...) {
+            return kResultFalse;  // delay lines for this rate did not fit in memory
+        }
+    }
+    return SingleComponentEffect::setupProcessing(setup);
+}
+
+tresult PLUGIN_API VST3Plugin::setActive(TBool state)
+{
+    if (state && core) {
+        ResetSettings settings;
+        settings.sampleRate = processSetup.sampleRate;
+        settings.bitDepth = static_cast<uint32_t>(processSetup.symbolicSampleSize);
+        try {
+            core->reset(settings);
+        } catch (...) {
+            return kResultFalse;
+        }
+    }
+    return kResultOk;
+}
+
+uint32 PLUGIN_API VST3Plugin::getLatencySamples() { return latencySamples; }
+
+uint32 PLUGIN_API VST3Plugin::getTailSamples()
+{
+    if (!core) {
+        return kNoTail;
+    }
+    const KernelDescription& description = core->getDescription();
+    if (description.infiniteTail) {
+        return kInfiniteTail;
+    }
+    const double samples = description.tailTimeMs * 0.001 * processSetup.sampleRate;
+    if (!(samples > 0.0)) {
+        return kNoTail;
+    }
+    return samples >= 4294967295.0 ? kInfiniteTail : static_cast<uint32>(samples);
+}
+
+// --- process ---------------------------------------------------------------------------
+
+uint32 VST3Plugin::mainChannelCount(BusDirection direction, const AudioBusBuffers& buffers)
+{
+    SpeakerArrangement arrangement = 0;
+    if (getBusArrangement(direction, 0, arrangement) != kResultTrue || buffers.numChannels <= 0) {
+        return 0;
+    }
+    // Never more than the host's buffers hold, nor than the kernel's frame arrays.
+    const uint32 count = std::min(speakerCount(arrangement), static_cast<uint32>(buffers.numChannels));
+    return std::min(count, PluginBase::kMaxFrameChannels);
+}
+
+tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
+{
+    if (!core) {
+        return kResultFalse;
+    }
+    applyHostParameterChanges(data);
+
+    const bool instrument = PluginCore::pluginType() == kInstrument;
+    const bool haveInput = instrument || (data.numInputs > 0 && data.inputs != nullptr);
+    const bool haveOutput = data.numOutputs > 0 && data.outputs != nullptr;
+    // 64-bit buffers share the pointer slot with 32-bit ones: never read them as floats.
+    if (!haveInput || !haveOutput || data.numSamples < 0 ||
+        data.symbolicSampleSize != kSample32) {
+        return kResultOk;
+    }
+
+    AudioBlockInfo block;
+    if (!instrument) {
+        block.inputChannelCount = mainChannelCount(kInput, data.inputs[0]);
+        block.inputs = data.inputs[0].channelBuffers32;
+        SpeakerArrangement arrangement = 0;
+        getBusArrangement(kInput, 0, arrangement);
+        block.inputFormat = channelFormatForArrangement(arrangement);
+    } else {
+        block.inputFormat = ChannelFormats::kNone;
+    }
+    block.outputChannelCount = mainChannelCount(kOutput, data.outputs[0]);
+    block.outputs = data.outputs[0].channelBuffers32;
+    SpeakerArrangement outputArrangement = 0;
+    getBusArrangement(kOutput, 0, outputArrangement);
+    block.outputFormat = channelFormatForArrangement(outputArrangement);
+    if ((!instrument && !hasChannels(data.inputs[0], block.inputChannelCount)) ||
+        !hasChannels(data.outputs[0], block.outputChannelCount)) {
+        return kResultOk;
+    }
+
+    if (shellBypass.load(std::memory_order_relaxed) && !instrument) {
+        copyInputToOutput(data, std::min(block.inputChannelCount, block.outputChannelCount));
+        publishMeterValues(data, true);
+        return kResultOk;
+    }
+
+    if (sideChainEnabled && audioInputs.size() > 1 && audioInputs[1]->isActive() &&
+        data.numInputs > 1) {
+        const AudioBusBuffers& aux = data.inputs[1];
+        const uint32 auxCount = aux.numChannels > 0
+                                    ? std::min(static_cast<uint32>(aux.numChannels),
+                                               PluginBase::kMaxFrameChannels)
+                                    : 0;
+        if (auxCount > 0 && hasChannels(aux, auxCount)) {
+            block.auxInputChannelCount = auxCount;
+            block.auxInputs = aux.channelBuffers32;
+        }
+    }
+    block.frameCount = static_cast<uint32_t>(data.numSamples);
+    block.auxInputFormat = channelFormatForChannelCount(block.auxInputChannelCount);
+    block.auxOutputFormat = ChannelFormats::kNone;
+
+    midiQueue->attachEventList(data.inputEvents);
+    HostTimeInfo timing;
+    if (data.processContext != nullptr) {
+        const ProcessContext& context = *data.processContext;
+        timing.absoluteFrameIndex = static_cast<uint32_t>(context.projectTimeSamples);
+        timing.absoluteTime =
+            static_cast<double>(timing.absoluteFrameIndex) / core->getSampleRate();
+        timing.tempo = context.tempo;
+        timing.timeSigNumerator = static_cast<float>(context.timeSigNumerator);
+        timing.timeSigDenominator = static_cast<uint32_t>(context.timeSigDenominator);
+    }
+    block.hostTime = &timing;
+    block.midiQueue = midiQueue.get();
+
+    {
+        ScopedFlushDenormals flushDenormals;
+        core->processBlock(block);
+    }
+    publishMeterValues(data, false);
+    return kResultOk;
+}
+
+void VST3Plugin::copyInputToOutput(ProcessData& data, uint32 channelCount)
+{
+    const auto frames = static_cast<size_t>(data.numSamples);
+    for (uint32 c = 0; c < channelCount; ++c) {
+        const float* source = data.inputs[0].channelBuffers32[c];
+        float* destination = data.outputs[0].channelBuffers32[c];
+        if (source != destination) {
+            std::memmove(destination, source, frames * sizeof(float));
+        }
+    }
+}
+
+void VST3Plugin::applyHostParameterChanges(ProcessData& data)
+{
+    IParameterChanges* changes = data.inputParameterChanges;
+    if (changes == nullptr) {
+        return;
+    }
+    const int32 count = changes->getParameterCount();
+    if (sampleAccurateAutomation) {
+        for (auto& queue : parameterQueues) {
+            queue->detachHostQueue();  // last block's host queues are gone
+        }
+    }
+    for (int32 i = 0; i < count; ++i) {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        if (queue == nullptr) {
+            continue;
+        }
+        const int32 pointCount = queue->getPointCount();
+        if (pointCount <= 0) {
+            break;
+        }
+        const ParamID id = queue->getParameterId();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (queue->getPoint(pointCount - 1, offset, value) != kResultOk || std::isnan(value)) {
+            continue;
+        }
+        value = std::fmin(std::fmax(value, 0.0), 1.0);
+
+        PluginParameter* parameter = core->findParameterById(static_cast<int32_t>(id));
+        if (parameter != nullptr) {
+            if (sampleAccurateAutomation) {
+                applySampleAccurateChange(*queue, data.numSamples);
+            } else {
+                parameter->storeValue(parameter->toActual(value, true));
+            }
+        } else if (id == kBypassParamId) {
+            shellBypass.store(value > 0.5, std::memory_order_relaxed);
+        }
+    }
+}
+
+void VST3Plugin::applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize)
+{
+    // The wrapper of the changed parameter, by id: the host's list also holds
+    // changes (bypass, program) that have no wrapper.
+    const uint32_t id = queue.getParameterId();
+    for (auto& wrapper : parameterQueues) {
+        if (wrapper->queuedParameterId() == id) {
+            wrapper->attachHostQueue(&queue, blockSize);
+            if (PluginParameter* parameter = core->findParameterById(static_cast<int32_t>(id))) {
+                parameter->setAutomationQueue(wrapper.get());
+            }
+            return;
+        }
+    }
+}
+
+void VST3Plugin::publishMeterValues(ProcessData& data, bool forceZero)
+{
+    if (!core || data.outputParameterChanges == nullptr) {
+        return;
+    }
+    int32 sampleOffset = 0;
+    const uint32_t count = core->parameterCount();
+    for (uint32_t position = 0; position < count; ++position) {
+        const PluginParameter* parameter = core->parameterAt(position);
+        if (parameter == nullptr || parameter->valueKind() != ValueKind::MeterValue) {
+            continue;
+        }
+        int32 queueIndex = 0;
+        IParamValueQueue* queue = data.outputParameterChanges->addParameterData(
+            static_cast<ParamID>(parameter->controlId()), queueIndex);
+        if (queue == nullptr) {
+            continue;
+        }
+        const double value = forceZero ? 0.0 : static_cast<double>(parameter->value());
+        int32 pointIndex = 0;
+        queue->addPoint(sampleOffset, value, pointIndex);
+        ++sampleOffset;
+    }
+}
+
+}  // namespace PluginShell
+}  // namespace Vst
+}  // namespace Steinberg
