@@ -108,6 +108,8 @@ private:
     // initialize, split into its steps.
     void copyKernelDescription();
     void buildBuses();
+    // True when the kernel declares a side-chain pair with this input layout.
+    bool supportsSideChain(SpeakerArrangement arrangement) const;
     void buildParameters();
     void addKernelParameter(const PluginParameter& source);
     void buildUnitsAndPrograms();

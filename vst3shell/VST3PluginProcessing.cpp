@@ -70,7 +70,11 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     if (!core) {
         return kResultFalse;
     }
-    const bool withInput = numIns == 1 && numOuts == 1;
+    // Hosts pass one arrangement per bus, so with the side-chain bus present a
+    // negotiation carries two inputs; the second is the side-chain's.
+    const bool withSideChain =
+        sideChainEnabled && numIns == 2 && numOuts == 1 && supportsSideChain(inputs[1]);
+    const bool withInput = (numIns == 1 && numOuts == 1) || withSideChain;
     const bool outputOnly = numIns == 0 && numOuts == 1;
     if (withInput || outputOnly) {
         if (withInput && !core->supportsInputFormat(channelFormatForArrangement(inputs[0]))) {
@@ -85,7 +89,7 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
         }
         addAudioOutput(busName(outputs[0], " Output").text16(), outputs[0]);
         if (sideChainEnabled) {
-            addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+            addAudioInput(STR16("AuxInput"), withSideChain ? inputs[1] : SpeakerArr::kStereo, kAux);
         }
         return kResultTrue;
     }
@@ -97,6 +101,17 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
         addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
     }
     return kResultFalse;
+}
+
+bool VST3Plugin::supportsSideChain(SpeakerArrangement arrangement) const
+{
+    const ChannelFormat format = channelFormatForArrangement(arrangement);
+    for (const ChannelPair& pair : core->getDescription().auxPairs) {
+        if (pair.inputFormat == format && format != ChannelFormats::kNone) {
+            return true;
+        }
+    }
+    return false;
 }
 
 tresult PLUGIN_API VST3Plugin::setupProcessing(ProcessSetup& setup)
