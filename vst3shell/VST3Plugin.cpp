@@ -82,6 +82,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
         return kResultFalse;  // initialised twice without terminate
     }
     parameterQueues.clear();
+    meterParameters.clear();
     shellBypass.store(false, std::memory_order_relaxed);
     sideChainEnabled = false;
     sampleAccurateAutomation = false;
@@ -128,6 +129,7 @@ void VST3Plugin::buildBuses()
         addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
     }
     addEventInput(STR16("Event Input"), 16);
+    refreshBusCache();
 }
 
 void VST3Plugin::buildParameters()
@@ -144,6 +146,9 @@ void VST3Plugin::buildParameters()
                 parameter->maximum(), automationGranularity));
         }
         addKernelParameter(*parameter);
+        if (parameter->valueKind() == ValueKind::MeterValue) {
+            meterParameters.push_back(parameter);
+        }
     }
     parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0,
                                                1.0, 0.0, 0, kBypassFlags, kRootUnitId));
@@ -230,6 +235,7 @@ void VST3Plugin::buildUnitsAndPrograms()
 tresult PLUGIN_API VST3Plugin::terminate()
 {
     parameterQueues.clear();
+    meterParameters.clear();
     if (core) {
         core->setHostConnector(nullptr);
     }
@@ -242,7 +248,9 @@ tresult PLUGIN_API VST3Plugin::terminate()
     shellProgramLists.clear();
     shellProgramListIndex.clear();
     shellUnits.clear();
-    return SingleComponentEffect::terminate();
+    const tresult result = SingleComponentEffect::terminate();
+    refreshBusCache();
+    return result;
 }
 
 // --- controller side ----------------------------------------------------------------

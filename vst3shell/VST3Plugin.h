@@ -120,7 +120,10 @@ private:
     void applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize);
     void publishMeterValues(ProcessData& data, bool forceZero);
     void copyInputToOutput(ProcessData& data, uint32 channelCount);
-    uint32 mainChannelCount(BusDirection direction, const AudioBusBuffers& buffers);
+    // What process needs of the buses, read once whenever they are rebuilt
+    // (main thread, never during process) instead of on every block.
+    void refreshBusCache();
+    static uint32 usableChannels(uint32 speakers, const AudioBusBuffers& buffers);
 
     // state helpers
     bool readKernelValue(IBStream* stream, const PluginParameter& parameter, double& value);
@@ -136,6 +139,16 @@ private:
     std::vector<std::unique_ptr<VSTParamUpdateQueue>> parameterQueues;
     int32_t automationGranularity = 1;
     bool sampleAccurateAutomation = false;
+    struct BusCache {
+        uint32 inputSpeakers = 0;
+        uint32 outputSpeakers = 0;
+        ChannelFormat inputFormat = ChannelFormats::kNone;
+        ChannelFormat outputFormat = ChannelFormats::kNone;
+        Bus* sideChain = nullptr;  // owned by audioInputs; none without one
+    };
+    BusCache busCache;
+    // The kernel's meters in list order; empty for this effect.
+    std::vector<const PluginParameter*> meterParameters;
     std::vector<IPtr<Unit>> shellUnits;
     std::vector<IPtr<ProgramList>> shellProgramLists;
     std::map<ProgramListID, size_t> shellProgramListIndex;
