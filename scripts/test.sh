@@ -18,6 +18,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=address,unde
   -DTARROW_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # Only the bundle and its concurrency tests: the rest of the suite has no threads.
