@@ -150,8 +150,8 @@ void VST3Plugin::buildParameters()
             meterParameters.push_back(parameter);
         }
     }
-    parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0,
-                                               1.0, 0.0, 0, kBypassFlags, kRootUnitId));
+    parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0, 1.0,
+                                               0.0, 0, kBypassFlags, kRootUnitId));
 }
 
 void VST3Plugin::addKernelParameter(const PluginParameter& source)
@@ -168,8 +168,8 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
         return;
     }
     if (kind == ValueKind::StringList) {
-        auto* list = new StringListParameter(title.text16(), id, nullptr, kAutomatableList,
-                                             kRootUnitId);
+        auto* list =
+            new StringListParameter(title.text16(), id, nullptr, kAutomatableList, kRootUnitId);
         for (const std::string& entry : source.listEntries()) {
             String128 entryText{};
             wideText(entry).copyTo16(entryText, 0, 127);
@@ -188,23 +188,23 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
     const double maximum = source.maximum();
     const double defaultActual = source.defaultActual();
     switch (source.taper()) {
-    case TaperKind::Log:
-        continuous = new LogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
-                                      defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
-    case TaperKind::AntiLog:
-        continuous = new AntiLogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+        case TaperKind::Log:
+            continuous = new LogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
                                           defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
-    case TaperKind::VoltOctave:
-        continuous = new VoltOctaveParameter(title.text16(), id, unitText.text16(), minimum,
-                                             maximum, defaultActual, 0, kAutomatable,
-                                             kRootUnitId);
-        break;
-    default:
-        continuous = new RangeParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+            break;
+        case TaperKind::AntiLog:
+            continuous = new AntiLogParameter(title.text16(), id, unitText.text16(), minimum,
+                                              maximum, defaultActual, 0, kAutomatable, kRootUnitId);
+            break;
+        case TaperKind::VoltOctave:
+            continuous =
+                new VoltOctaveParameter(title.text16(), id, unitText.text16(), minimum, maximum,
                                         defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
+            break;
+        default:
+            continuous = new RangeParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+                                            defaultActual, 0, kAutomatable, kRootUnitId);
+            break;
     }
     continuous->setPrecision(kind == ValueKind::IntegerValue ? 0 : source.precision());
     parameters.addParameter(continuous);
@@ -354,12 +354,11 @@ tresult PLUGIN_API VST3Plugin::getProgramName(ProgramListID listId, int32 progra
                                               String128 name)
 {
     Parameter* programChange = getParameterObject(FACTORY_PRESET_LIST_ID);
-    if (listId != static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID) ||
-        programChange == nullptr || name == nullptr) {
+    if (listId != static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID) || programChange == nullptr ||
+        name == nullptr) {
         return kResultFalse;
     }
-    const int32 programCount =
-        static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
+    const int32 programCount = static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
     if (programIndex < 0 || programIndex >= programCount) {
         return kResultFalse;
     }

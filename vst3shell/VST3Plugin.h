@@ -79,13 +79,12 @@ public:
     tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo& info) override;
     tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex,
                                       String128 name) override;
-    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex,
-                                      CString attributeId, String128 attributeValue) override;
+    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                      String128 attributeValue) override;
     tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) override;
     tresult PLUGIN_API getProgramPitchName(ProgramListID listId, int32 programIndex,
                                            int16 midiPitch, String128 name) override;
-    tresult setProgramName(ProgramListID listId, int32 programIndex,
-                           const String128 name) override;
+    tresult setProgramName(ProgramListID listId, int32 programIndex, const String128 name) override;
 
     // --- IDependent: a program list changed, so the host re-reads it ------------
     void PLUGIN_API update(FUnknown* changedUnknown, int32 message) override;

@@ -211,8 +211,7 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     const bool haveInput = instrument || (data.numInputs > 0 && data.inputs != nullptr);
     const bool haveOutput = data.numOutputs > 0 && data.outputs != nullptr;
     // 64-bit buffers share the pointer slot with 32-bit ones: never read them as floats.
-    if (!haveInput || !haveOutput || data.numSamples < 0 ||
-        data.symbolicSampleSize != kSample32) {
+    if (!haveInput || !haveOutput || data.numSamples < 0 || data.symbolicSampleSize != kSample32) {
         return kResultOk;
     }
 
@@ -240,10 +239,9 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
 
     if (busCache.sideChain != nullptr && busCache.sideChain->isActive() && data.numInputs > 1) {
         const AudioBusBuffers& aux = data.inputs[1];
-        const uint32 auxCount = aux.numChannels > 0
-                                    ? std::min(static_cast<uint32>(aux.numChannels),
-                                               PluginBase::kMaxFrameChannels)
-                                    : 0;
+        const uint32 auxCount = aux.numChannels > 0 ? std::min(static_cast<uint32>(aux.numChannels),
+                                                               PluginBase::kMaxFrameChannels)
+                                                    : 0;
         if (auxCount > 0 && hasChannels(aux, auxCount)) {
             block.auxInputChannelCount = auxCount;
             block.auxInputs = aux.channelBuffers32;
