@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Steinberg;
@@ -299,13 +300,14 @@ bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int bloc
         error = "the plug-in cannot process 32-bit samples";
         return false;
     }
-    const SpeakerArrangement wanted = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
-    std::vector<SpeakerArrangement> inputs(static_cast<size_t>(component.getBusCount(kAudio, kInput)), wanted);
-    std::vector<SpeakerArrangement> outputs(static_cast<size_t>(component.getBusCount(kAudio, kOutput)), wanted);
-    processor.setBusArrangements(inputs.data(), static_cast<int32>(inputs.size()), outputs.data(),
-                                 static_cast<int32>(outputs.size()));
-    if (!inputs.empty()) component.activateBus(kAudio, kInput, 0, true);
-    if (!outputs.empty()) component.activateBus(kAudio, kOutput, 0, true);
+    // The main buses only: a side-chain input, if any, keeps its own arrangement.
+    SpeakerArrangement input = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    SpeakerArrangement output = input;
+    const int32 inputBuses = std::min(component.getBusCount(kAudio, kInput), 1);
+    const int32 outputBuses = std::min(component.getBusCount(kAudio, kOutput), 1);
+    processor.setBusArrangements(&input, inputBuses, &output, outputBuses);
+    if (inputBuses > 0) component.activateBus(kAudio, kInput, 0, true);
+    if (outputBuses > 0) component.activateBus(kAudio, kOutput, 0, true);
 
     ProcessSetup setup{kOffline, kSample32, blockSize, sampleRate};
     if (processor.setupProcessing(setup) != kResultOk) {
