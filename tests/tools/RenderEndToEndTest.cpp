@@ -125,6 +125,7 @@ TEST_F(RenderTest, RendersFilesAtTheirOwnRateAndChannelCount)
         const Result wet = run({"--block", std::to_string(c.block), "--set", "OffOn=SWITCH ON", "--set",
                                 "RevTime=0.5", input, output});
         ASSERT_EQ(wet.exitCode, 0) << wet.err;
+        EXPECT_EQ(wet.err, "") << "no progress bar when standard error is not a terminal";
         const auto reverb = readAudioFile(output, error);
         ASSERT_TRUE(reverb) << error;
         EXPECT_GT(reverb->frameCount(), frames) << "the tail is rendered";

@@ -400,7 +400,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
     uint64_t tailDone = 0;
     bool inputEnded = false;
     bool inputsSilent = false;  // the input buffers hold only silence
-    const uint64_t planned = stream.expectedFrames + maxTailFrames;
+    // An automatic tail's length is unknown until it ends: progress counts the input only.
+    const uint64_t planned = stream.expectedFrames + (fixedTail ? maxTailFrames : 0);
     while (true) {
         size_t frames = static_cast<size_t>(blockSize);
         if (!inputEnded) {
