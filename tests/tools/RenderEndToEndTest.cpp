@@ -125,6 +125,7 @@ TEST_F(RenderTest, RendersFilesAtTheirOwnRateAndChannelCount)
         const Result wet = run({"--block", std::to_string(c.block), "--set", "OffOn=SWITCH ON", "--set",
                                 "RevTime=0.5", input, output});
         ASSERT_EQ(wet.exitCode, 0) << wet.err;
+        EXPECT_EQ(wet.err, "") << "no progress bar when standard error is not a terminal";
         const auto reverb = readAudioFile(output, error);
         ASSERT_TRUE(reverb) << error;
         EXPECT_GT(reverb->frameCount(), frames) << "the tail is rendered";
@@ -166,17 +167,25 @@ TEST_F(RenderTest, StateFilesRoundTripAndListShowsValues)
     file.read(magic, 4);
     EXPECT_EQ(std::string(magic, 4), "VST3");
 
+    // The listing's line for a parameter ends with its current display text.
+    auto currentText = [](const std::string& listing, const std::string& title) {
+        const auto start = listing.find("\n" + title + " ");
+        if (start == std::string::npos) return std::string();
+        const auto end = listing.find('\n', start + 1);
+        const std::string line = listing.substr(start + 1, end - start - 1);
+        return line.substr(line.find_last_of(' ') + 1);
+    };
     r = run({"--load-state", preset, "--list"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("1.50 Sec"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Swap"), std::string::npos) << r.out;
+    EXPECT_EQ(currentText(r.out, "RevTime"), "1.50") << r.out;
+    EXPECT_EQ(currentText(r.out, "InputChannel"), "Swap") << r.out;
     for (const char* title : {"Volume", "RevTime", "WetLevel", "InputChannel", "OffOn", "VIEW", "Gain",
                               "WideModeOFFON", "Scale GUI", "Bypass"})
         EXPECT_NE(r.out.find(title), std::string::npos) << title;
 
     r = run({"--preset", "Factory Preset", "--load-state", preset, "--list"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("0.50 Sec"), std::string::npos) << "the program overrides the loaded state";
+    EXPECT_EQ(currentText(r.out, "RevTime"), "0.50") << "the program overrides the loaded state";
 }
 
 TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)

@@ -1,7 +1,5 @@
 #include "AudioFile.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +10,8 @@
 
 namespace {
 
-// Frames per libsndfile call: bounds the interleaving buffer.
-constexpr sf_count_t kChunkFrames = 65536;
+// Frames per libsndfile call: bounds the interleaving buffers.
+constexpr size_t kChunkFrames = 16384;
 
 std::string lowerCase(std::string text)
 {
@@ -22,46 +20,178 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// Opens a fresh temporary file beside `path` (same folder, so the final
-// rename stays on one file system). Returns its name, or empty on failure.
-std::string makeTemporaryBeside(const std::string& path, int& descriptor)
+}  // namespace
+
+// --- AudioReader ----------------------------------------------------------------------
+
+std::unique_ptr<AudioReader> AudioReader::open(const std::string& path, std::string& error)
 {
-    std::string pattern = path + ".partial-XXXXXX";
-    descriptor = mkstemp(pattern.data());
-    return descriptor < 0 ? std::string() : pattern;
+    std::unique_ptr<AudioReader> reader(new AudioReader());
+    reader->path = path;
+    reader->file = sf_open(path.c_str(), SFM_READ, &reader->info);
+    if (!reader->file) {
+        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (reader->info.channels < 1) {
+        error = "cannot read " + path + ": it holds no channels";
+        return nullptr;
+    }
+    return reader;
 }
 
-}  // namespace
+AudioReader::~AudioReader()
+{
+    if (file) sf_close(file);
+}
+
+size_t AudioReader::read(float* const* channels, size_t frames)
+{
+    const auto count = static_cast<size_t>(info.channels);
+    size_t done = 0;
+    while (done < frames) {
+        const size_t wanted = std::min(frames - done, kChunkFrames);
+        interleaved.resize(kChunkFrames * count);
+        const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(wanted));
+        if (got <= 0) break;
+        const auto gotFrames = static_cast<size_t>(got);
+        for (size_t c = 0; c < count; ++c) {
+            float* destination = channels[c] + done;
+            for (size_t n = 0; n < gotFrames; ++n) destination[n] = interleaved[n * count + c];
+        }
+        done += gotFrames;
+        if (gotFrames < wanted) break;
+    }
+    return done;
+}
+
+bool AudioReader::failed(std::string& error) const
+{
+    const int status = sf_error(file);
+    if (status == SF_ERR_NO_ERROR) return false;
+    error = "cannot read " + path + ": " + sf_error_number(status);
+    return true;
+}
+
+// --- AtomicAudioWriter ----------------------------------------------------------------------
+
+std::unique_ptr<AtomicAudioWriter> AtomicAudioWriter::open(const std::string& path, int sampleRate,
+                                                           int channels, int format, std::string& error)
+{
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = format;
+    if (!sf_format_check(&info)) {
+        error = "cannot write " + path + ": the format does not take " + std::to_string(channels) +
+                " channel(s) at " + std::to_string(sampleRate) + " Hz";
+        return nullptr;
+    }
+    std::unique_ptr<AtomicAudioWriter> writer(new AtomicAudioWriter());
+    writer->path = path;
+    writer->channelCount = channels;
+    // Beside the target, so the final rename stays on one file system.
+    writer->temporary = path + ".partial-XXXXXX";
+    writer->descriptor = mkstemp(writer->temporary.data());
+    if (writer->descriptor < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        writer->temporary.clear();
+        return nullptr;
+    }
+    fchmod(writer->descriptor, 0644);
+    writer->file = sf_open_fd(writer->descriptor, SFM_WRITE, &info, SF_FALSE);
+    if (!writer->file) {
+        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    // Clipping instead of wrapping when float data goes to integer formats.
+    sf_command(writer->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    writer->interleaved.resize(kChunkFrames * static_cast<size_t>(channels));
+    return writer;
+}
+
+AtomicAudioWriter::~AtomicAudioWriter()
+{
+    if (file) sf_close(file);
+    if (descriptor >= 0) ::close(descriptor);
+    if (!temporary.empty()) unlink(temporary.c_str());
+}
+
+bool AtomicAudioWriter::flush()
+{
+    if (buffered == 0 || !healthy) return healthy;
+    const auto frames = static_cast<sf_count_t>(buffered);
+    healthy = sf_writef_float(file, interleaved.data(), frames) == frames;
+    buffered = 0;
+    return healthy;
+}
+
+bool AtomicAudioWriter::write(const float* const* channels, size_t frames)
+{
+    const auto count = static_cast<size_t>(channelCount);
+    size_t done = 0;
+    while (done < frames && healthy) {
+        const size_t take = std::min(frames - done, kChunkFrames - buffered);
+        for (size_t c = 0; c < count; ++c) {
+            const float* source = channels[c] + done;
+            for (size_t n = 0; n < take; ++n) interleaved[(buffered + n) * count + c] = source[n];
+        }
+        buffered += take;
+        done += take;
+        if (buffered == kChunkFrames) flush();
+    }
+    return healthy;
+}
+
+bool AtomicAudioWriter::commit(std::string& error)
+{
+    bool complete = flush();
+    if (!complete) error = "cannot write " + path + ": " + sf_strerror(file);
+    if (sf_close(file) != 0 && complete) {
+        complete = false;
+        error = "cannot write " + path + ": the file could not be completed";
+    }
+    file = nullptr;
+    // On disk before the rename, so a crash never leaves a truncated file under the real name.
+    if (complete && fsync(descriptor) != 0) {
+        complete = false;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    }
+    ::close(descriptor);
+    descriptor = -1;
+    if (complete && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        complete = false;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    }
+    if (complete) temporary.clear();  // renamed: nothing left to remove
+    return complete;
+}
+
+// --- whole files -----------------------------------------------------------------------------
 
 std::optional<AudioData> readAudioFile(const std::string& path, std::string& error)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
-        return std::nullopt;
-    }
+    auto reader = AudioReader::open(path, error);
+    if (!reader) return std::nullopt;
     AudioData audio;
-    audio.sampleRate = info.samplerate;
-    audio.format = info.format;
-    const auto channelCount = static_cast<size_t>(std::max(info.channels, 0));
-    audio.channels.assign(channelCount, {});
-    for (auto& channel : audio.channels) channel.reserve(static_cast<size_t>(std::max<sf_count_t>(info.frames, 0)));
-
-    std::vector<float> interleaved(static_cast<size_t>(kChunkFrames) * std::max<size_t>(channelCount, 1));
+    audio.sampleRate = reader->sampleRate();
+    audio.format = reader->format();
+    audio.channels.assign(static_cast<size_t>(reader->channelCount()), {});
+    size_t filled = 0;
+    size_t capacity = std::max<uint64_t>(reader->announcedFrames(), kChunkFrames);
+    std::vector<float*> pointers(audio.channels.size());
     while (true) {
-        const sf_count_t got = sf_readf_float(file, interleaved.data(), kChunkFrames);
-        if (got <= 0) break;
-        for (sf_count_t n = 0; n < got; ++n)
-            for (size_t c = 0; c < channelCount; ++c)
-                audio.channels[c].push_back(interleaved[static_cast<size_t>(n) * channelCount + c]);
+        if (capacity - filled < kChunkFrames) capacity *= 2;
+        for (size_t c = 0; c < audio.channels.size(); ++c) {
+            audio.channels[c].resize(capacity);
+            pointers[c] = audio.channels[c].data() + filled;
+        }
+        const size_t got = reader->read(pointers.data(), capacity - filled);
+        filled += got;
+        if (got == 0 || filled < capacity) break;
     }
-    const int status = sf_error(file);
-    sf_close(file);
-    if (status != SF_ERR_NO_ERROR) {
-        error = "cannot read " + path + ": " + sf_error_number(status);
-        return std::nullopt;
-    }
+    for (auto& channel : audio.channels) channel.resize(filled);
+    if (reader->failed(error)) return std::nullopt;
     return audio;
 }
 
@@ -88,58 +218,14 @@ int outputFormat(int container, int sourceFormat)
 bool writeAudioFileAtomically(const std::string& path, const AudioData& audio, int format,
                               std::string& error)
 {
-    SF_INFO info{};
-    info.samplerate = audio.sampleRate;
-    info.channels = static_cast<int>(audio.channels.size());
-    info.format = format;
-    if (!sf_format_check(&info)) {
-        error = "cannot write " + path + ": the format does not take " +
-                std::to_string(info.channels) + " channel(s) at " + std::to_string(info.samplerate) + " Hz";
+    auto writer = AtomicAudioWriter::open(path, audio.sampleRate, static_cast<int>(audio.channels.size()),
+                                          format, error);
+    if (!writer) return false;
+    std::vector<const float*> pointers;
+    for (const auto& channel : audio.channels) pointers.push_back(channel.data());
+    if (!writer->write(pointers.data(), audio.frameCount())) {
+        error = "cannot write " + path + ": the disk refused the data";
         return false;
     }
-    int descriptor = -1;
-    const std::string temporary = makeTemporaryBeside(path, descriptor);
-    if (temporary.empty()) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(descriptor, 0644);
-    SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
-    if (!file) {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        unlink(temporary.c_str());
-        return false;
-    }
-    // Clipping instead of wrapping when float data goes to integer formats.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-
-    const size_t channelCount = audio.channels.size();
-    const size_t frames = audio.frameCount();
-    std::vector<float> interleaved(static_cast<size_t>(kChunkFrames) * channelCount);
-    bool complete = true;
-    for (size_t start = 0; start < frames && complete; start += static_cast<size_t>(kChunkFrames)) {
-        const size_t count = std::min(frames - start, static_cast<size_t>(kChunkFrames));
-        for (size_t n = 0; n < count; ++n)
-            for (size_t c = 0; c < channelCount; ++c)
-                interleaved[n * channelCount + c] = audio.channels[c][start + n];
-        const auto wanted = static_cast<sf_count_t>(count);
-        complete = sf_writef_float(file, interleaved.data(), wanted) == wanted;
-    }
-    if (!complete) error = "cannot write " + path + ": " + sf_strerror(file);
-    // On disk before the rename, so a crash never leaves a truncated file under the real name.
-    sf_write_sync(file);
-    if (complete && fsync(descriptor) != 0) {
-        complete = false;
-        error = "cannot write " + path + ": " + std::strerror(errno);
-    }
-    if (sf_close(file) != 0 && complete) {
-        complete = false;
-        error = "cannot write " + path + ": the file could not be completed";
-    }
-    if (complete && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        complete = false;
-        error = "cannot write " + path + ": " + std::strerror(errno);
-    }
-    if (!complete) unlink(temporary.c_str());
-    return complete;
+    return writer->commit(error);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-// Audio files for the command-line host, through libsndfile: reading any
-// format it knows into planar float channels, and writing atomically (a
-// temporary file beside the target, renamed over it only when complete).
+// Audio files for the command-line host, through libsndfile: streaming
+// readers and writers, whole-file helpers on top of them, and atomic writing
+// (a temporary file beside the target, renamed over it only when complete).
+
+#include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +20,62 @@ struct AudioData {
     size_t frameCount() const { return channels.empty() ? 0 : channels[0].size(); }
 };
 
-// Reads a whole file. On failure returns nothing and sets `error` to a
-// one-line reason that names the file.
+// Reads a file chunk by chunk into planar channels.
+class AudioReader {
+public:
+    // None, with a one-line `error` that names the file, when it cannot be read.
+    static std::unique_ptr<AudioReader> open(const std::string& path, std::string& error);
+    ~AudioReader();
+    AudioReader(const AudioReader&) = delete;
+    AudioReader& operator=(const AudioReader&) = delete;
+
+    int sampleRate() const { return info.samplerate; }
+    int channelCount() const { return info.channels; }
+    int format() const { return info.format; }
+    // Frames the header announces (may be approximate for compressed formats).
+    uint64_t announcedFrames() const { return info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0; }
+    // Up to `frames` frames into `channels[c]`; returns the frames read, 0 at the end.
+    size_t read(float* const* channels, size_t frames);
+    // False with `error` set when the last read stopped on an error, not the end.
+    bool failed(std::string& error) const;
+
+private:
+    AudioReader() = default;
+    std::string path;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    std::vector<float> interleaved;
+};
+
+// Writes a file chunk by chunk to a temporary name; commit() renames it over
+// the target. Destroying an uncommitted writer removes the temporary file, so
+// a failed or abandoned write leaves nothing behind and keeps what was there.
+class AtomicAudioWriter {
+public:
+    static std::unique_ptr<AtomicAudioWriter> open(const std::string& path, int sampleRate, int channels,
+                                                   int format, std::string& error);
+    ~AtomicAudioWriter();
+    AtomicAudioWriter(const AtomicAudioWriter&) = delete;
+    AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
+
+    bool write(const float* const* channels, size_t frames);
+    // Flushes, syncs and renames; false with `error` set when any step failed.
+    bool commit(std::string& error);
+
+private:
+    AtomicAudioWriter() = default;
+    bool flush();
+    std::string path;
+    std::string temporary;
+    int descriptor = -1;
+    SNDFILE* file = nullptr;
+    int channelCount = 0;
+    std::vector<float> interleaved;
+    size_t buffered = 0;  // frames waiting in `interleaved`
+    bool healthy = true;
+};
+
+// Reads a whole file. On failure returns nothing and sets `error`.
 std::optional<AudioData> readAudioFile(const std::string& path, std::string& error);
 
 // The libsndfile format word for a user's format name ("wav", "flac", "aiff",

@@ -300,13 +300,14 @@ bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int bloc
         error = "the plug-in cannot process 32-bit samples";
         return false;
     }
-    const SpeakerArrangement wanted = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
-    std::vector<SpeakerArrangement> inputs(static_cast<size_t>(component.getBusCount(kAudio, kInput)), wanted);
-    std::vector<SpeakerArrangement> outputs(static_cast<size_t>(component.getBusCount(kAudio, kOutput)), wanted);
-    processor.setBusArrangements(inputs.data(), static_cast<int32>(inputs.size()), outputs.data(),
-                                 static_cast<int32>(outputs.size()));
-    if (!inputs.empty()) component.activateBus(kAudio, kInput, 0, true);
-    if (!outputs.empty()) component.activateBus(kAudio, kOutput, 0, true);
+    // The main buses only: a side-chain input, if any, keeps its own arrangement.
+    SpeakerArrangement input = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    SpeakerArrangement output = input;
+    const int32 inputBuses = std::min(component.getBusCount(kAudio, kInput), 1);
+    const int32 outputBuses = std::min(component.getBusCount(kAudio, kOutput), 1);
+    processor.setBusArrangements(&input, inputBuses, &output, outputBuses);
+    if (inputBuses > 0) component.activateBus(kAudio, kInput, 0, true);
+    if (outputBuses > 0) component.activateBus(kAudio, kOutput, 0, true);
 
     ProcessSetup setup{kOffline, kSample32, blockSize, sampleRate};
     if (processor.setupProcessing(setup) != kResultOk) {
@@ -321,13 +322,22 @@ bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int bloc
     return true;
 }
 
-std::optional<AudioData> PluginRenderer::render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
-                                                bool fixedTail, const Progress& progress, std::string& error)
+bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTailFrames, bool fixedTail,
+                            const Progress& progress, std::string& error)
 {
-    const int channels = static_cast<int>(input.channels.size());
-    if (!prepareProcessing(input.sampleRate, channels, blockSize, error)) return std::nullopt;
+    if (!prepareProcessing(stream.sampleRate, stream.inputChannels, blockSize, error)) return false;
     IComponent& component = *instance->component();
     IAudioProcessor& processor = *instance->processor();
+    // Whatever happens below, processing stops and the component goes inactive.
+    struct Deactivate {
+        IComponent& component;
+        IAudioProcessor& processor;
+        ~Deactivate()
+        {
+            processor.setProcessing(false);
+            component.setActive(false);
+        }
+    } deactivate{component, processor};
 
     // One buffer set per bus, sized to what each bus was actually given.
     auto busChannels = [&](BusDirection direction) {
@@ -341,80 +351,123 @@ std::optional<AudioData> PluginRenderer::render(const AudioData& input, int bloc
     };
     const std::vector<int32> inputCounts = busChannels(kInput);
     const std::vector<int32> outputCounts = busChannels(kOutput);
-    if (inputCounts.empty() || outputCounts.empty() || outputCounts[0] < 1) {
+    if (inputCounts.empty() || inputCounts[0] < 1 || outputCounts.empty() || outputCounts[0] < 1) {
         error = "the plug-in has no usable audio buses";
-        return std::nullopt;
+        return false;
     }
     TarrowHost::ProcessBlock block(inputCounts, outputCounts, blockSize);
     for (size_t bus = 0; bus < inputCounts.size(); ++bus) block.fillInput(bus, 0.0f);
-    block.context().sampleRate = input.sampleRate;
+    block.context().sampleRate = stream.sampleRate;
+    const auto busInputs = static_cast<size_t>(inputCounts[0]);
+    const auto busOutputs = static_cast<size_t>(outputCounts[0]);
+    std::vector<float*> inputs(busInputs);
+    std::vector<const float*> outputs(busOutputs);
+    for (size_t c = 0; c < busInputs; ++c) inputs[c] = block.input(0, c);
+    for (size_t c = 0; c < busOutputs; ++c) outputs[c] = block.output(0, c);
+    if (stream.begin && !stream.begin(static_cast<int>(busOutputs))) {
+        error = "cannot start the output";
+        return false;
+    }
 
-    AudioData output;
-    output.sampleRate = input.sampleRate;
-    output.format = input.format;
-    output.channels.assign(static_cast<size_t>(outputCounts[0]), {});
-    const uint64_t inputFrames = input.frameCount();
-    for (auto& channel : output.channels) channel.reserve(inputFrames + maxTailFrames);
-
-    const auto quietWindow = static_cast<uint64_t>(0.1 * input.sampleRate);
-    constexpr double kTailFloor = 3.1622776601683795e-05;  // -90 dB
-    double peak = 0.0;
-    uint64_t quietFrames = 0;
-    const uint64_t planned = inputFrames + maxTailFrames;
-
-    // One process call over `frames` frames of the input from `start` (silence
-    // past its end, or throughout when `silent`).
-    auto processFrames = [&](int32 frames, uint64_t start, bool silent) {
+    auto process = [&](int32 frames, uint64_t position) {
         block.prepare(frames);
-        for (int32 c = 0; c < inputCounts[0]; ++c) {
-            const auto& source = input.channels[std::min(static_cast<size_t>(c), input.channels.size() - 1)];
-            float* destination = block.input(0, static_cast<size_t>(c));
-            for (int32 n = 0; n < frames; ++n) {
-                const uint64_t at = start + static_cast<uint64_t>(n);
-                destination[n] = (!silent && at < inputFrames) ? source[at] : 0.0f;
-            }
-        }
         if (!pendingChanges.empty()) {
             for (const auto& [id, value] : pendingChanges) block.inputChanges().addChange(id, value);
             pendingChanges.clear();
         }
-        block.context().projectTimeSamples = static_cast<TSamples>(start);
-        return processor.process(block.data()) == kResultOk;
+        block.context().projectTimeSamples = static_cast<TSamples>(position);
+        if (processor.process(block.data()) == kResultOk) return true;
+        error = "the plug-in failed to process a block";
+        return false;
+    };
+    auto silenceInputs = [&](size_t from) {
+        for (float* channel : inputs) std::fill(channel + from, channel + blockSize, 0.0f);
     };
 
     // Plug-ins may apply parameter changes a few blocks late; warming up on
     // silence (output discarded) lets the settings cover the very first sample.
     constexpr int kWarmUpBlocks = 4;
+    silenceInputs(0);
     for (int warmUp = 0; warmUp < kWarmUpBlocks; ++warmUp) {
-        if (!processFrames(blockSize, 0, true)) {
-            error = "the plug-in failed to process a block";
-            return std::nullopt;
-        }
+        if (!process(blockSize, 0)) return false;
     }
 
+    const auto quietWindow = static_cast<uint64_t>(0.1 * stream.sampleRate);
+    constexpr float kTailFloor = 3.1622776e-05f;  // -90 dB
+    float peak = 0.0f;
+    uint64_t quietFrames = 0;
     uint64_t position = 0;
-    while (position < planned) {
-        if (position >= inputFrames && !fixedTail && quietFrames >= quietWindow) break;
-        const auto frames = static_cast<int32>(std::min<uint64_t>(static_cast<uint64_t>(blockSize), planned - position));
-        if (!processFrames(frames, position, false)) {
-            error = "the plug-in failed to process a block";
-            return std::nullopt;
+    uint64_t tailDone = 0;
+    bool inputEnded = false;
+    bool inputsSilent = false;  // the input buffers hold only silence
+    // An automatic tail's length is unknown until it ends: progress counts the input only.
+    const uint64_t planned = stream.expectedFrames + (fixedTail ? maxTailFrames : 0);
+    while (true) {
+        size_t frames = static_cast<size_t>(blockSize);
+        if (!inputEnded) {
+            const size_t got = stream.read(inputs.data(), frames);
+            // A mono file on a bus the plug-in kept stereo feeds both channels.
+            for (size_t c = static_cast<size_t>(stream.inputChannels); c < busInputs; ++c)
+                std::copy(inputs[0], inputs[0] + got, inputs[c]);
+            if (got < frames) {
+                inputEnded = true;
+                silenceInputs(got);
+                tailDone = frames - got;
+            }
+        } else {
+            if (tailDone >= maxTailFrames || (!fixedTail && quietFrames >= quietWindow)) break;
+            if (!inputsSilent) silenceInputs(0);  // the last partial block's samples are gone
+            inputsSilent = true;
+            tailDone += frames;
         }
-        for (size_t c = 0; c < output.channels.size(); ++c) {
-            const float* produced = block.output(0, c);
-            output.channels[c].insert(output.channels[c].end(), produced, produced + frames);
+        if (inputEnded && tailDone > maxTailFrames) frames -= static_cast<size_t>(tailDone - maxTailFrames);
+        if (frames == 0) break;
+        if (!process(static_cast<int32>(frames), position)) return false;
+        if (!stream.write(outputs.data(), frames)) {
+            error = "cannot write the output";
+            return false;
         }
-        for (int32 n = 0; n < frames; ++n) {
-            double loudest = 0.0;
-            for (size_t c = 0; c < output.channels.size(); ++c)
-                loudest = std::max(loudest, std::fabs(static_cast<double>(block.output(0, c)[n])));
-            peak = std::max(peak, loudest);
-            quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
+        if (!fixedTail) {
+            for (size_t n = 0; n < frames; ++n) {
+                float loudest = 0.0f;
+                for (const float* channel : outputs) loudest = std::max(loudest, std::fabs(channel[n]));
+                peak = std::max(peak, loudest);
+                quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
+            }
         }
-        position += static_cast<uint64_t>(frames);
-        if (progress) progress(position, planned);
+        position += frames;
+        if (progress) progress(position, std::max(planned, position));
     }
-    processor.setProcessing(false);
-    component.setActive(false);
+    return true;
+}
+
+std::optional<AudioData> PluginRenderer::render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
+                                                bool fixedTail, const Progress& progress, std::string& error)
+{
+    AudioData output;
+    output.sampleRate = input.sampleRate;
+    output.format = input.format;
+    size_t readPosition = 0;
+    Stream stream;
+    stream.sampleRate = input.sampleRate;
+    stream.inputChannels = static_cast<int>(input.channels.size());
+    stream.expectedFrames = input.frameCount();
+    stream.read = [&](float* const* channels, size_t frames) {
+        const size_t count = std::min(frames, input.frameCount() - readPosition);
+        for (size_t c = 0; c < input.channels.size(); ++c)
+            std::copy_n(input.channels[c].begin() + static_cast<std::ptrdiff_t>(readPosition), count, channels[c]);
+        readPosition += count;
+        return count;
+    };
+    stream.begin = [&](int channels) {
+        output.channels.assign(static_cast<size_t>(channels), {});
+        return true;
+    };
+    stream.write = [&](const float* const* channels, size_t frames) {
+        for (size_t c = 0; c < output.channels.size(); ++c)
+            output.channels[c].insert(output.channels[c].end(), channels[c], channels[c] + frames);
+        return true;
+    };
+    if (!render(stream, blockSize, maxTailFrames, fixedTail, progress, error)) return std::nullopt;
     return output;
 }

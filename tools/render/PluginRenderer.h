@@ -54,9 +54,25 @@ public:
     // The current plain value of the parameter with this title, if any.
     std::optional<double> plainValue(const std::string& title) const;
 
-    // Processes `input` (1 or 2 channels) in blocks of `blockSize`, then up to
+    // Where audio comes from and goes to while rendering, block by block.
+    struct Stream {
+        int sampleRate = 0;
+        int inputChannels = 0;         // 1 or 2
+        uint64_t expectedFrames = 0;   // for progress only
+        // Fills up to `frames` frames into the planar `channels`; returns the
+        // frames read, fewer (or 0) once the input has ended.
+        std::function<size_t(float* const* channels, size_t frames)> read;
+        // Called once before the first write with the output channel count.
+        std::function<bool(int channels)> begin;
+        std::function<bool(const float* const* channels, size_t frames)> write;
+    };
+
+    // Processes the stream's input in blocks of `blockSize`, then up to
     // `maxTailFrames` frames of silence: all of them when `fixedTail`, else
     // until the output has stayed 90 dB below its peak for 100 ms.
+    bool render(const Stream& stream, int blockSize, uint64_t maxTailFrames, bool fixedTail,
+                const Progress& progress, std::string& error);
+    // The same over audio in memory.
     std::optional<AudioData> render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
                                     bool fixedTail, const Progress& progress, std::string& error);
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,22 +86,39 @@ int renderFile(PluginRenderer& renderer, const RenderOptions& options)
         container = *named;
     }
     std::string error;
-    const auto input = readAudioFile(options.inputPath, error);
-    if (!input) return fail(kExitFailed, error);
-    if (input->channels.empty() || input->channels.size() > 2)
-        return fail(kExitFailed, options.inputPath + " has " + std::to_string(input->channels.size()) +
+    auto reader = AudioReader::open(options.inputPath, error);
+    if (!reader) return fail(kExitFailed, error);
+    if (reader->channelCount() > 2)
+        return fail(kExitFailed, options.inputPath + " has " + std::to_string(reader->channelCount()) +
                                      " channels; only mono and stereo files can be rendered");
-    if (container == 0) container = input->format & SF_FORMAT_TYPEMASK;
+    if (container == 0) container = reader->format() & SF_FORMAT_TYPEMASK;
+
+    // Streamed: the file is never held whole, whatever its length.
+    std::unique_ptr<AtomicAudioWriter> writer;
+    PluginRenderer::Stream stream;
+    stream.sampleRate = reader->sampleRate();
+    stream.inputChannels = reader->channelCount();
+    stream.expectedFrames = reader->announcedFrames();
+    stream.read = [&](float* const* channels, size_t frames) { return reader->read(channels, frames); };
+    stream.begin = [&](int channels) {
+        writer = AtomicAudioWriter::open(options.outputPath, reader->sampleRate(), channels,
+                                         outputFormat(container, reader->format()), error);
+        return writer != nullptr;
+    };
+    stream.write = [&](const float* const* channels, size_t frames) { return writer->write(channels, frames); };
 
     bool fixedTail = false;
-    const uint64_t tail = tailFrames(options, input->sampleRate, fixedTail);
+    const uint64_t tail = tailFrames(options, reader->sampleRate(), fixedTail);
     ProgressBar progress(!options.quiet);
-    const auto output = renderer.render(*input, options.blockSize, tail, fixedTail,
-                                        [&](uint64_t done, uint64_t total) { progress.update(done, total); }, error);
+    std::string renderError;
+    const bool rendered = renderer.render(stream, options.blockSize, tail, fixedTail,
+                                          [&](uint64_t done, uint64_t total) { progress.update(done, total); },
+                                          renderError);
     progress.finish();
-    if (!output) return fail(kExitFailed, error);
-    if (!writeAudioFileAtomically(options.outputPath, *output, outputFormat(container, input->format), error))
-        return fail(kExitFailed, error);
+    if (!error.empty()) return fail(kExitFailed, error);  // the output could not be opened
+    if (!rendered) return fail(kExitFailed, renderError);
+    if (reader->failed(error)) return fail(kExitFailed, error);
+    if (!writer->commit(error)) return fail(kExitFailed, error);
     return 0;
 }
 
