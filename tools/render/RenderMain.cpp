@@ -60,11 +60,8 @@ void listParameters(const PluginRenderer& renderer)
             std::snprintf(buffer, sizeof buffer, "%g", p.defaultValue);
             defaultText = buffer;
         }
-        // Hosts show a value's units beside its text; list entries carry none.
-        const std::string current =
-            p.units.empty() || !p.entries.empty() ? p.currentText : p.currentText + " " + p.units;
         std::printf("%-16s %-28s %-12s %s\n", p.title.c_str(), range.c_str(), defaultText.c_str(),
-                    current.c_str());
+                    p.currentText.c_str());
     }
 }
 
