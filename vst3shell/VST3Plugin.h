@@ -26,6 +26,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
