@@ -108,3 +108,27 @@ inline void typeText(CFrame* frame, const char* text)
 }
 
 }  // namespace toolkit_test
+
+namespace toolkit_test {
+
+inline std::string base64(const std::vector<uint8_t>& bytes)
+{
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        uint32_t n = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(n >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        uint32_t n = uint32_t{bytes[i]} << 16;
+        if (i + 1 < bytes.size()) n |= uint32_t{bytes[i + 1]} << 8;
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+}  // namespace toolkit_test

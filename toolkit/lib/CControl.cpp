@@ -6,9 +6,9 @@
 
 namespace VSTGUI {
 
-CControl::CControl(const CRect& size, IControlListener* controlListener, int32_t controlTag,
+CControl::CControl(const CRect& size, IControlListener* listenerArgument, int32_t tagArgument,
                    CBitmap* background)
-    : CView(size), listener(controlListener), tag(controlTag)
+    : CView(size), controlListener(listenerArgument), controlTag(tagArgument)
 {
     if (background) setBackground(background);
     setWantsFocus(true);
@@ -23,8 +23,8 @@ CControl::CControl(const CControl& other)
       oldValue(other.oldValue),
       wheelInc(other.wheelInc),
       backOffset(other.backOffset),
-      listener(other.listener),
-      tag(other.tag)
+      controlListener(other.controlListener),
+      controlTag(other.controlTag)
 {
 }
 
@@ -45,9 +45,9 @@ float CControl::getValueNormalized() const
 
 void CControl::setTag(int32_t newTag)
 {
-    if (listener) listener->controlTagWillChange(this);
-    tag = newTag;
-    if (listener) listener->controlTagDidChange(this);
+    if (controlListener) controlListener->controlTagWillChange(this);
+    controlTag = newTag;
+    if (controlListener) controlListener->controlTagDidChange(this);
 }
 
 void CControl::registerControlListener(IControlListener* subListener)
@@ -65,22 +65,22 @@ void CControl::unregisterControlListener(IControlListener* subListener)
 void CControl::beginEdit()
 {
     ++editing;
-    if (listener) listener->controlBeginEdit(this);
-    if (CFrame* owner = getFrame()) owner->beginEdit(tag);
+    if (controlListener) controlListener->controlBeginEdit(this);
+    if (CFrame* owner = getFrame()) owner->beginEdit(controlTag);
 }
 
 void CControl::endEdit()
 {
     if (editing == 0) return;
-    if (CFrame* owner = getFrame()) owner->endEdit(tag);
-    if (listener) listener->controlEndEdit(this);
+    if (CFrame* owner = getFrame()) owner->endEdit(controlTag);
+    if (controlListener) controlListener->controlEndEdit(this);
     --editing;
 }
 
 void CControl::valueChanged()
 {
     SharedPointer<CControl> guard(this);
-    if (listener) listener->valueChanged(this);
+    if (controlListener) controlListener->valueChanged(this);
     auto others = subListeners;
     for (auto* subListener : others) subListener->valueChanged(this);
 }

@@ -34,9 +34,9 @@ public:
     const CPoint& getBackOffset() const { return backOffset; }
 
     virtual void setTag(int32_t tag);
-    int32_t getTag() const { return tag; }
-    void setListener(IControlListener* newListener) { listener = newListener; }
-    IControlListener* getListener() const { return listener; }
+    int32_t getTag() const { return controlTag; }
+    void setListener(IControlListener* newListener) { controlListener = newListener; }
+    IControlListener* getListener() const { return controlListener; }
     // Extra listeners told of every user change after the main listener.
     void registerControlListener(IControlListener* subListener);
     void unregisterControlListener(IControlListener* subListener);
@@ -67,9 +67,9 @@ protected:
     CPoint backOffset;
 
 private:
-    IControlListener* listener;
+    IControlListener* controlListener;
     std::vector<IControlListener*> subListeners;
-    int32_t tag;
+    int32_t controlTag;
     int32_t editing = 0;
 };
 
