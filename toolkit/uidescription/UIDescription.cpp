@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string_view>
 
 namespace VSTGUI {
 
@@ -17,7 +18,10 @@ struct UIDescription::Node {
     std::string name;
     SharedPointer<UIAttributes> attributes = makeOwned<UIAttributes>();
     std::vector<std::unique_ptr<Node>> children;
-    std::string data;  // character data, kept only for <data> elements
+    // Where a <data> element's text lies in the document: bitmaps are
+    // decoded from there on first use, so reading copies no image data.
+    size_t dataBegin = std::string::npos;
+    size_t dataEnd = 0;
 
     const Node* child(const std::string& childName) const
     {
@@ -33,7 +37,8 @@ struct UIDescription::Node {
 
 struct UIDescription::BitmapEntry {
     std::string path;
-    std::string base64;
+    size_t dataBegin = std::string::npos;  // span of base64 text in the document
+    size_t dataEnd = 0;
     mutable bool decoded = false;
     mutable SharedPointer<CBitmap> bitmap;
 };
@@ -42,14 +47,17 @@ namespace {
 
 constexpr const char* kRootElement = "vstgui-ui-description";
 
-// Base64 with blanks ignored; false on any other character outside the alphabet.
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
+// Base64 with blanks ignored; false on any other character outside the
+// alphabet (an entity or markup inside the data included).
+bool decodeBase64(std::string_view text, std::vector<uint8_t>& out)
 {
     static const std::array<int8_t, 256> table = [] {
         std::array<int8_t, 256> t{};
         t.fill(-1);
         const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         for (int8_t i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+        t[static_cast<unsigned char>('=')] = -2;
+        for (char blank : {' ', '\n', '\r', '\t'}) t[static_cast<unsigned char>(blank)] = -3;
         return t;
     }();
     out.clear();
@@ -57,9 +65,9 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
     uint32_t accumulator = 0;
     int bits = 0;
     for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (c == '=') break;
         int8_t value = table[static_cast<unsigned char>(c)];
+        if (value == -3) continue;
+        if (value == -2) break;
         if (value < 0) return false;
         accumulator = (accumulator << 6) | static_cast<uint32_t>(value);
         bits += 6;
@@ -73,6 +81,7 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out)
 
 // Builds the node tree from expat's callbacks.
 struct TreeBuilder {
+    XML_Parser parser = nullptr;
     std::vector<UIDescription::Node*> stack;
     std::unique_ptr<UIDescription::Node> root;
 
@@ -95,9 +104,14 @@ struct TreeBuilder {
     }
     static void text(void* userData, const XML_Char* s, int length)
     {
+        (void)s, (void)length;
         auto* self = static_cast<TreeBuilder*>(userData);
-        if (!self->stack.empty() && self->stack.back()->name == "data")
-            self->stack.back()->data.append(s, static_cast<size_t>(length));
+        if (self->stack.empty() || self->stack.back()->name != "data") return;
+        UIDescription::Node& node = *self->stack.back();
+        auto begin = static_cast<size_t>(XML_GetCurrentByteIndex(self->parser));
+        auto count = static_cast<size_t>(XML_GetCurrentByteCount(self->parser));
+        if (node.dataBegin == std::string::npos) node.dataBegin = begin;
+        node.dataEnd = begin + count;
     }
 };
 
@@ -130,8 +144,8 @@ UIDescription::UIDescription(const CResourceDescription& xmlFile)
 {
 }
 
-UIDescription::UIDescription(const MemoryContentProvider& memory)
-    : xmlContent(memory.content), basePath(memory.basePath)
+UIDescription::UIDescription(MemoryContentProvider memory)
+    : xmlContent(std::move(memory.content)), basePath(std::move(memory.basePath))
 {
 }
 
@@ -150,10 +164,12 @@ bool UIDescription::parse()
         xmlContent.assign(content->begin(), content->end());
         basePath = std::filesystem::path(*path).parent_path().string();
     }
+    // The document stays: bitmaps are decoded from it on first use.
     bool ok = readDocument(xmlContent);
-    xmlContent.clear();
-    xmlContent.shrink_to_fit();
-    if (ok) collectResources();
+    if (ok)
+        collectResources();
+    else
+        std::string().swap(xmlContent);
     return ok;
 }
 
@@ -165,10 +181,19 @@ bool UIDescription::readDocument(const std::string& xml)
     }
     TreeBuilder builder;
     XML_Parser parser = XML_ParserCreate(nullptr);
+    builder.parser = parser;
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, TreeBuilder::start, TreeBuilder::end);
     XML_SetCharacterDataHandler(parser, TreeBuilder::text);
-    bool ok = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_ERROR;
+    // Fed in slices so that expat's own buffer stays small.
+    constexpr size_t kSlice = 64 * 1024;
+    bool ok = true;
+    for (size_t offset = 0; ok && offset < xml.size(); offset += kSlice) {
+        size_t length = std::min(kSlice, xml.size() - offset);
+        bool last = offset + length == xml.size();
+        ok = XML_Parse(parser, xml.data() + offset, static_cast<int>(length), last ? XML_TRUE : XML_FALSE) !=
+             XML_STATUS_ERROR;
+    }
     if (!ok)
         parseError = std::string("XML error at line ") +
                      std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
@@ -206,7 +231,13 @@ void UIDescription::collectResources()
             } else if (kind == "bitmaps" && item->name == "bitmap") {
                 auto entry = std::make_unique<BitmapEntry>();
                 if (const std::string* path = item->attribute("path")) entry->path = *path;
-                if (const Node* data = item->child("data")) entry->base64 = std::move(const_cast<Node*>(data)->data);
+                if (const Node* data = item->child("data")) {
+                    const std::string* encoding = data->attribute("encoding");
+                    bool base64 = !encoding || *encoding == "base64";
+                    // An empty or foreign-encoded element still counts as data: no bitmap then.
+                    entry->dataBegin = base64 && data->dataBegin != std::string::npos ? data->dataBegin : 0;
+                    entry->dataEnd = base64 ? data->dataEnd : 0;
+                }
                 bitmaps.emplace(*name, std::move(entry));
             } else if (kind == "fonts" && item->name == "font") {
                 double size = 12;
@@ -330,9 +361,12 @@ CBitmap* UIDescription::getBitmap(const std::string& name) const
     const BitmapEntry& entry = *found->second;
     if (!entry.decoded) {
         entry.decoded = true;
-        if (!entry.base64.empty()) {
+        if (entry.dataBegin != std::string::npos) {
             std::vector<uint8_t> png;
-            if (decodeBase64(entry.base64, png)) entry.bitmap = CBitmap::fromPngData(png.data(), png.size());
+            std::string_view text(xmlContent);
+            if (entry.dataEnd <= text.size() && entry.dataBegin <= entry.dataEnd &&
+                decodeBase64(text.substr(entry.dataBegin, entry.dataEnd - entry.dataBegin), png))
+                entry.bitmap = CBitmap::fromPngData(png.data(), png.size());
         } else if (!entry.path.empty()) {
             // Beside the document first, else among the module's resources.
             std::filesystem::path beside = std::filesystem::path(basePath) / entry.path;

@@ -35,7 +35,7 @@ class UIDescription : public CBaseObject, public IUIDescription {
 public:
     // The module resource of that name (see Resources.h).
     explicit UIDescription(const CResourceDescription& xmlFile);
-    explicit UIDescription(const MemoryContentProvider& memory);
+    explicit UIDescription(MemoryContentProvider memory);
     ~UIDescription() override;
 
     // False for a missing, malformed or foreign document; getParseError()
