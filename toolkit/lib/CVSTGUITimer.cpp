@@ -2,6 +2,8 @@
 
 namespace VSTGUI {
 
+const char CVSTGUITimer::kMsgTimer[] = "timer fired";
+
 CVSTGUITimer::CVSTGUITimer(CBaseObject* timerTarget, uint32_t fireTimeMilliseconds, bool doStart)
     : target(timerTarget), fireTime(fireTimeMilliseconds)
 {

@@ -11,7 +11,8 @@ namespace VSTGUI {
 // fires it calls its callback or sends kMsgTimer to its target object.
 class CVSTGUITimer : public CBaseObject, private ITimerHandler {
 public:
-    static constexpr IdStringPtr kMsgTimer = "timer fired";
+    // Compared by address: one definition for the whole program.
+    static const char kMsgTimer[];
     using Callback = std::function<void(CVSTGUITimer*)>;
 
     // `target` is not remembered: its owner keeps it alive while the timer runs.
