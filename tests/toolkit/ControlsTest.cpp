@@ -394,3 +394,27 @@ TEST_F(PedalFixture, ScaledFrameMapsClicksAndPixels)
     EXPECT_FLOAT_EQ(lamp->getValue(), 1.f);
     EXPECT_EQ(pixelAt(render(), r.getCenter().x, r.getCenter().y), argb(kLampOn));
 }
+
+TEST_F(PedalFixture, OptionMenuListFollowsTheKeyboard)
+{
+    findView<UIViewSwitchContainer>(frame, -1)->setCurrentViewIndex(1);
+    auto* menu = findView<COptionMenu>(frame, kInputTag);
+    menu->addEntry("Stereo");
+    menu->addSeparator();
+    menu->addEntry("Left");
+    menu->addEntry("Right", -1, CMenuItem::kDisabled);
+    menu->setValue(0);
+    ASSERT_TRUE(menu->popup());
+    typeKey(frame, 0, VKEY_DOWN);  // over the separator to "Left"
+    typeKey(frame, 0, VKEY_DOWN);  // "Right" is disabled: stays on "Left"
+    typeKey(frame, 0, VKEY_RETURN);
+    EXPECT_FALSE(menu->isPopupOpen());
+    EXPECT_FLOAT_EQ(menu->getValue(), 2.f);
+    EXPECT_EQ(controller.changes.back(), std::make_pair(kInputTag, 2.f));
+
+    ASSERT_TRUE(menu->popup());
+    typeKey(frame, 0, VKEY_UP);
+    typeKey(frame, 0, VKEY_ESCAPE);
+    EXPECT_FALSE(menu->isPopupOpen());
+    EXPECT_FLOAT_EQ(menu->getValue(), 2.f);
+}

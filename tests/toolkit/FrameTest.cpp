@@ -62,8 +62,8 @@ class RecordingObserver : public IViewAddedRemovedObserver, public IMouseObserve
 public:
     void onViewAdded(CFrame*, CView* view) override { added.push_back(view); }
     void onViewRemoved(CFrame*, CView* view) override { removed.push_back(view); }
-    void onMouseEntered(CView*, CFrame*) override {}
-    void onMouseExited(CView*, CFrame*) override {}
+    void onMouseEntered(CView* view, CFrame*) override { entered.push_back(view); }
+    void onMouseExited(CView* view, CFrame*) override { exited.push_back(view); }
     CMouseEventResult onMouseDown(CFrame*, const CPoint&, const CButtonState&) override
     {
         ++mouseDowns;
@@ -74,7 +74,7 @@ public:
         return code.character == 'h' ? 1 : -1;
     }
     int32_t onKeyUp(const VstKeyCode&, CFrame*) override { return -1; }
-    std::vector<CView*> added, removed;
+    std::vector<CView*> added, removed, entered, exited;
     int mouseDowns = 0;
     bool swallowMouse = false;
 };
@@ -191,6 +191,25 @@ TEST_F(FrameFixture, ObserversAndHooksSeeEventsFirst)
     EXPECT_EQ(probe->keys, (std::vector<int32_t>{'x'}));
     frame->unregisterMouseObserver(&observer);
     frame->unregisterKeyboardHook(&observer);
+}
+
+TEST_F(FrameFixture, TellsObserversWhichViewThePointerIsOver)
+{
+    RecordingObserver observer;
+    auto* left = new ProbeView(CRect(0, 0, 50, 50));
+    auto* right = new ProbeView(CRect(100, 0, 150, 50));
+    frame->addView(left);
+    frame->addView(right);
+    frame->registerMouseObserver(&observer);
+    Mouse mouse{frame};
+    mouse.move(10, 10, 0);
+    mouse.move(20, 10, 0);
+    mouse.move(120, 10, 0);
+    mouse.move(80, 80, 0);
+    EXPECT_EQ(observer.entered, (std::vector<CView*>{left, right}));
+    EXPECT_EQ(observer.exited, (std::vector<CView*>{left, right}));
+    EXPECT_EQ(frame->getMouseOverView(), nullptr);
+    frame->unregisterMouseObserver(&observer);
 }
 
 TEST_F(FrameFixture, RemovingAViewDuringItsOwnMouseDownIsSafe)

@@ -160,6 +160,7 @@ void CFrame::onViewAdded(CView* view)
 void CFrame::onViewRemoved(CView* view)
 {
     if (view == focusView) focusView = nullptr;
+    if (view == mouseOverView) mouseOverView = nullptr;
     if (view == modalView) {
         modalView = nullptr;
         modalMouseDown = false;
@@ -227,7 +228,32 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& button
         return modalMouseDown ? modal->onMouseMoved(local, buttons) : kMouseEventHandled;
     for (auto* observer : std::vector<IMouseObserver*>(mouseObservers))
         observer->onMouseMoved(this, where, buttons);
+    if (!getMouseDownView()) {
+        setMouseOverView(getViewAt(where, true), where, buttons);
+        return kMouseEventNotHandled;
+    }
     return CViewContainer::onMouseMoved(where, buttons);
+}
+
+void CFrame::setMouseOverView(CView* view, const CPoint& where, const CButtonState& buttons)
+{
+    if (view == mouseOverView) return;
+    if (SharedPointer<CView> previous = mouseOverView) {
+        mouseOverView = nullptr;
+        CPoint local(where);
+        previous->frameToLocal(local);
+        previous->onMouseExited(local, buttons);
+        for (auto* observer : std::vector<IMouseObserver*>(mouseObservers))
+            observer->onMouseExited(previous, this);
+    }
+    mouseOverView = view;
+    if (SharedPointer<CView> next = view) {
+        CPoint local(where);
+        next->frameToLocal(local);
+        next->onMouseEntered(local, buttons);
+        for (auto* observer : std::vector<IMouseObserver*>(mouseObservers))
+            observer->onMouseEntered(next, this);
+    }
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons)
@@ -300,8 +326,9 @@ CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& b
     return onMouseUp(where, buttons);
 }
 
-CMouseEventResult CFrame::platformOnMouseExited(CPoint& /*where*/, const CButtonState& /*buttons*/)
+CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const CButtonState& buttons)
 {
+    setMouseOverView(nullptr, where, buttons);
     return kMouseEventHandled;
 }
 

@@ -49,6 +49,8 @@ public:
     // it must be a child of the frame.
     void setModalView(CView* view) { modalView = view; }
     CView* getModalView() const { return modalView; }
+    // The deepest view under the pointer, while no button is held.
+    CView* getMouseOverView() const { return mouseOverView; }
 
     void registerViewAddedRemovedObserver(IViewAddedRemovedObserver* observer);
     void unregisterViewAddedRemovedObserver(IViewAddedRemovedObserver* observer);
@@ -89,11 +91,13 @@ public:
 private:
     void invalidateDirtyViews(CView* view);
     bool modalDispatchTarget(CPoint& where, SharedPointer<CView>& target) const;
+    void setMouseOverView(CView* view, const CPoint& where, const CButtonState& buttons);
 
     VSTGUIEditorInterface* editor;
     std::unique_ptr<IPlatformFrame> platformFrame;
     CView* focusView = nullptr;
     CView* modalView = nullptr;
+    CView* mouseOverView = nullptr;
     bool modalMouseDown = false;
     bool focusDrawing = false;
     bool tooltips = false;

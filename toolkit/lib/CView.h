@@ -41,6 +41,15 @@ public:
     virtual CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseCancel() { return kMouseEventNotImplemented; }
+    // The pointer came over the view or left it (no button pressed).
+    virtual CMouseEventResult onMouseEntered(CPoint& /*where*/, const CButtonState& /*buttons*/)
+    {
+        return kMouseEventNotImplemented;
+    }
+    virtual CMouseEventResult onMouseExited(CPoint& /*where*/, const CButtonState& /*buttons*/)
+    {
+        return kMouseEventNotImplemented;
+    }
     virtual bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                          const CButtonState& buttons);
     // -1 when the key was not used.

@@ -17,7 +17,7 @@ constexpr CCoord kMinimumListWidth = 80;
 class OptionMenuPopup : public CView {
 public:
     OptionMenuPopup(const CRect& frameArea, const CRect& list, COptionMenu* owner)
-        : CView(frameArea), listRect(list), menu(owner)
+        : CView(frameArea), listRect(list), menu(owner), highlighted(owner->getCurrentIndex())
     {
         setTransparency(true);
     }
@@ -27,7 +27,7 @@ public:
         context->setFillColor(kWhiteCColor);
         context->drawRect(listRect, kDrawFilled);
         context->setFont(menu->getFont());
-        int32_t current = menu->getCurrentIndex();
+        int32_t current = highlighted;
         for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
             CMenuItem* item = menu->getEntry(i);
             CRect row = rowRect(i);
@@ -37,12 +37,12 @@ public:
                 context->drawLine(CPoint(row.left + 2, y), CPoint(row.right - 2, y));
                 continue;
             }
-            bool highlighted = i == current;
-            if (highlighted) {
+            bool isHighlighted = i == current;
+            if (isHighlighted) {
                 context->setFillColor(CColor(60, 60, 60));
                 context->drawRect(row, kDrawFilled);
             }
-            context->setFontColor(highlighted ? kWhiteCColor
+            context->setFontColor(isHighlighted ? kWhiteCColor
                                   : item->isEnabled() ? kBlackCColor
                                                       : kGreyCColor);
             context->drawString(item->getTitle(), CRect(row).inset(6, 0), kLeftText);
@@ -69,11 +69,28 @@ public:
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
 
+    // Up and Down move the highlight over selectable entries, Return
+    // chooses it, Escape closes; every key is consumed while open.
     int32_t onKeyDown(VstKeyCode& keyCode) override
     {
-        if (keyCode.virt != VKEY_ESCAPE) return 1;
         SharedPointer<COptionMenu> owner(menu);
-        owner->closePopup();
+        if (keyCode.virt == VKEY_ESCAPE) {
+            owner->closePopup();
+        } else if (keyCode.virt == VKEY_RETURN || keyCode.virt == VKEY_ENTER) {
+            int32_t chosen = highlighted;
+            CMenuItem* item = menu->getEntry(chosen);
+            owner->closePopup();
+            if (item && item->isSelectable()) owner->selectEntry(chosen);
+        } else if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_DOWN) {
+            int32_t step = keyCode.virt == VKEY_UP ? -1 : 1;
+            for (int32_t i = highlighted + step; i >= 0 && i < menu->getNbEntries(); i += step) {
+                if (menu->getEntry(i)->isSelectable()) {
+                    highlighted = i;
+                    invalid();
+                    break;
+                }
+            }
+        }
         return 1;
     }
 
@@ -87,6 +104,7 @@ public:
 private:
     CRect listRect;
     COptionMenu* menu;
+    int32_t highlighted;
 };
 
 }  // namespace
@@ -174,6 +192,10 @@ bool COptionMenu::setCurrent(int32_t index)
 void COptionMenu::selectEntry(int32_t index)
 {
     if (index < 0 || index >= getNbEntries()) return;
+    if (auto* command = dynamic_cast<CCommandMenuItem*>(getEntry(index))) {
+        if (!command->validate()) return;
+        command->execute();
+    }
     lastResult = index;
     beginEdit();
     setValue(static_cast<float>(index));

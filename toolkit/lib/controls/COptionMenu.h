@@ -1,33 +1,12 @@
 #pragma once
 
+#include "CMenuItem.h"
 #include "CParamDisplay.h"
 
 #include <string>
 #include <vector>
 
 namespace VSTGUI {
-
-class CMenuItem : public CBaseObject {
-public:
-    enum Flags : int32_t { kNoFlags = 0, kDisabled = 1 << 0, kTitle = 1 << 1, kChecked = 1 << 2, kSeparator = 1 << 3 };
-
-    explicit CMenuItem(const std::string& itemTitle, int32_t itemFlags = kNoFlags)
-        : title(itemTitle), flags(itemFlags)
-    {
-    }
-    const std::string& getTitle() const { return title; }
-    void setTitle(const std::string& newTitle) { title = newTitle; }
-    int32_t getFlags() const { return flags; }
-    bool isEnabled() const { return !(flags & kDisabled); }
-    bool isSeparator() const { return (flags & kSeparator) != 0; }
-    bool isTitle() const { return (flags & kTitle) != 0; }
-    bool isChecked() const { return (flags & kChecked) != 0; }
-    bool isSelectable() const { return isEnabled() && !isSeparator() && !isTitle(); }
-
-private:
-    std::string title;
-    int32_t flags;
-};
 
 // A control whose value is the index of its current entry; it shows that
 // entry's title. A click opens a list over the frame; choosing an entry
