@@ -283,7 +283,8 @@ TEST_F(PedalFixture, TextEditTakesTypedTextOnEnterAndRestoresOnEscape)
     typeKey(frame, 0, VKEY_LEFT);
     typeKey(frame, 0, VKEY_BACK);  // "1.5" with the caret before the 5... remove the 2
     typeKey(frame, 0, VKEY_END);
-    typeText(frame, " Sec");
+    typeKey(frame, 0, VKEY_SPACE);
+    typeText(frame, "Sec");
     typeKey(frame, 0, VKEY_HOME);
     typeKey(frame, 0, VKEY_DELETE);
     typeText(frame, "2");

@@ -143,6 +143,22 @@ TEST(UIDescriptionResources, ResolvesNamedAndBuiltInResources)
     EXPECT_EQ(size, CPoint(300, 220));
 }
 
+TEST(UIDescriptionResources, ReadsVariablesAsNumbersOrText)
+{
+    auto description = parsed(R"(<vstgui-ui-description version="1"><variables>
+        <var name="Margin" type="number" value="12.5"/><var name="Title" type="string" value="Hall"/>
+        </variables></vstgui-ui-description>)");
+    ASSERT_TRUE(description);
+    double number = 0;
+    std::string text;
+    EXPECT_TRUE(description->getVariable("Margin", number));
+    EXPECT_DOUBLE_EQ(number, 12.5);
+    EXPECT_FALSE(description->getVariable("Title", number));
+    EXPECT_TRUE(description->getVariable("Title", text));
+    EXPECT_EQ(text, "Hall");
+    EXPECT_FALSE(description->getVariable("Missing", text));
+}
+
 TEST(UIDescriptionResources, DecodesEmbeddedBitmapsAndRefusesBrokenOnes)
 {
     auto description = parsed(pedalDescription());
