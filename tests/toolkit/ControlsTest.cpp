@@ -177,6 +177,20 @@ TEST_F(PedalFixture, KnobInCircularModeFollowsTheAngleAndHoldsAtTheEnds)
     mouse.up(r.right, r.bottom);
 }
 
+TEST_F(PedalFixture, KnobInRelativeCircularModeMovesFromItsValue)
+{
+    editor.knobMode = kRelativCircularMode;
+    auto* knob = findView<CAnimKnob>(frame, kRevTimeTag);
+    knob->setValue(0.2f);
+    CRect r = knob->getGlobalViewSize();
+    mouse = Mouse{frame};
+    mouse.down(r.getCenter().x, r.top);  // twelve o'clock: no jump to 0.5
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.2f);
+    mouse.move(r.right, r.getCenter().y);  // a quarter turn clockwise: +90 of 270 degrees
+    EXPECT_NEAR(knob->getValue(), 0.2f + 90.f / 270.f, 1e-5);
+    mouse.up(r.right, r.getCenter().y);
+}
+
 TEST_F(PedalFixture, KnobTurnsWithTheWheel)
 {
     auto* knob = findView<CAnimKnob>(frame, kRevTimeTag);
