@@ -14,6 +14,8 @@ packages=(
   libsndfile1-dev
   # GUI toolkit: drawing, text, window, keyboard, XML
   libcairo2-dev libpango1.0-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
+  # artwork generator: PNG compression and the fonts of the pictures' lettering
+  zlib1g-dev fonts-dejavu-core
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
 )
