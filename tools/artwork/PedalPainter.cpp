@@ -104,15 +104,15 @@ void paintBody(Layer& layer)
             const double sheen = 1 - smoothstep(0, 330, std::hypot(px - 270, py - 130));
             paint = mix(paint, {1, 0.93, 0.97, 1}, 0.16 * sheen * sheen);
             // Bevel: the edge rounds over within a few pixels of the outline.
-            constexpr double bevelWidth = 11;
+            constexpr double bevelWidth = 14;
             const double t = clamp01(-d / bevelWidth);
             const double edge = (1 - t) * (1 - t);
             const double nx = bodyDistance(px + 1, py) - bodyDistance(px - 1, py);
             const double ny = bodyDistance(px, py + 1) - bodyDistance(px, py - 1);
             const double length = std::hypot(nx, ny);
             const double facing = length > 0 ? (nx * lightX + ny * lightY) / length : 0;
-            if (facing > 0) paint = mix(paint, {1, 0.9, 0.95, 1}, 0.55 * edge * facing);
-            else paint = mix(paint, kPinkShade, -0.6 * edge * facing);
+            if (facing > 0) paint = mix(paint, {1, 0.92, 0.96, 1}, 0.7 * edge * facing);
+            else paint = mix(paint, kPinkShade, -0.75 * edge * facing);
             paint = mix(paint, kPinkShade, 0.5 * smoothstep(-1.5, 0.5, d));
             layer.blend(x, y, paint, clamp01(0.5 - d));
         }
@@ -224,6 +224,31 @@ void paintCable(cairo_t* cr, double outward, const CableCurve& curve)
     cairo_fill(cr);
     cairo_pattern_destroy(housing);
     cairo_restore(cr);
+}
+
+// The power plug in the top wall, its cable leaving the picture upwards.
+void paintPowerPlug(cairo_t* cr)
+{
+    const double x = kBodyCentreX;
+    cairo_rectangle(cr, x - 9 + 6, 0, 18, kBodyTop + 4);
+    setSource(cr, {0, 0, 0, 0.3});
+    cairo_fill(cr);
+    cairo_rectangle(cr, x - 11, kBodyTop - 8, 22, 12);
+    cairo_pattern_t* nut = cairo_pattern_create_linear(x - 11, 0, x + 11, 0);
+    cairo_pattern_add_color_stop_rgb(nut, 0, 0.5, 0.5, 0.54);
+    cairo_pattern_add_color_stop_rgb(nut, 0.35, 0.97, 0.97, 1);
+    cairo_pattern_add_color_stop_rgb(nut, 1, 0.32, 0.32, 0.36);
+    cairo_set_source(cr, nut);
+    cairo_fill(cr);
+    cairo_pattern_destroy(nut);
+    roundedRectPath(cr, x - 8, -4, 16, kBodyTop - 4, 3);
+    cairo_pattern_t* housing = cairo_pattern_create_linear(x - 8, 0, x + 8, 0);
+    cairo_pattern_add_color_stop_rgb(housing, 0, 0.28, 0.28, 0.3);
+    cairo_pattern_add_color_stop_rgb(housing, 0.4, 0.13, 0.13, 0.15);
+    cairo_pattern_add_color_stop_rgb(housing, 1, 0.03, 0.03, 0.04);
+    cairo_set_source(cr, housing);
+    cairo_fill(cr);
+    cairo_pattern_destroy(housing);
 }
 
 void paintSideLettering(cairo_t* cr, const std::string& text, double x, double angle)
@@ -352,6 +377,7 @@ void paintPedal(const Canvas& canvas)
     cairo_t* cr = canvas.cr();
     paintCable(cr, -1, {40, 176, 70, 400, -30, 520});
     paintCable(cr, +1, {700, 168, 650, 470, 780, 600});
+    paintPowerPlug(cr);
 
     Layer body(canvas.width(), canvas.height());
     paintBody(body);
@@ -368,6 +394,9 @@ void paintPedal(const Canvas& canvas)
 
     paintSideLettering(cr, "INPUT", kBodyLeft + 14, -M_PI / 2);
     paintSideLettering(cr, "OUTPUT", kBodyRight - 14, M_PI / 2);
+    textPath(cr, "9V DC", {"DejaVu Sans Bold 9px", 2}, kBodyCentreX, kBodyTop + 9, Align::centre);
+    setSource(cr, {0.45, 0.08, 0.27, 0.75});
+    cairo_fill(cr);
     paintPlate(cr);
 }
 
