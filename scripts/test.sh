@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, and runs the whole suite
-# twice: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# twice: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer
+# (LeakSanitizer included, which checks the plug-in's create/terminate cycles
+# and module load/unload). A third, ThreadSanitizer build compiles only what the
+# concurrency tests need and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -15,4 +18,12 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARROW_SANITIZE=address,unde
   -DTARROW_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Only the bundle and its concurrency tests: the rest of the suite has no threads.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thread \
+  -DTARROW_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -L concurrency -j"$jobs"

@@ -26,10 +26,12 @@ public:
                     Steinberg::int16 channel = 0);
 
     Steinberg::int32 PLUGIN_API getEventCount() override { return eventCount; }
-    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override;
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index,
+                                           Steinberg::Vst::Event& e) override;
     Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override;
 
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId, void** obj) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return references.add(); }
     Steinberg::uint32 PLUGIN_API release() override { return references.remove(); }
 

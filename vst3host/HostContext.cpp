@@ -26,7 +26,7 @@ tresult PLUGIN_API HostContext::createInstance(TUID /*cid*/, TUID /*interfaceId*
 tresult PLUGIN_API HostContext::queryInterface(const TUID interfaceId, void** obj)
 {
     return queryHostInterface<Vst::IHostApplication>(this, interfaceId, obj) ? kResultOk
-                                                                              : kNoInterface;
+                                                                             : kNoInterface;
 }
 
 }  // namespace TarrowHost

@@ -50,7 +50,8 @@ tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, Vst::ParamValue
 
 tresult PLUGIN_API ParamValueQueue::queryInterface(const TUID interfaceId, void** obj)
 {
-    return queryHostInterface<Vst::IParamValueQueue>(this, interfaceId, obj) ? kResultOk : kNoInterface;
+    return queryHostInterface<Vst::IParamValueQueue>(this, interfaceId, obj) ? kResultOk
+                                                                             : kNoInterface;
 }
 
 ParameterChangeList::ParameterChangeList(int32 queueCapacity, int32 pointCapacity)
@@ -108,7 +109,8 @@ bool ParameterChangeList::addChange(Vst::ParamID id, Vst::ParamValue value, int3
 
 tresult PLUGIN_API ParameterChangeList::queryInterface(const TUID interfaceId, void** obj)
 {
-    return queryHostInterface<Vst::IParameterChanges>(this, interfaceId, obj) ? kResultOk : kNoInterface;
+    return queryHostInterface<Vst::IParameterChanges>(this, interfaceId, obj) ? kResultOk
+                                                                              : kNoInterface;
 }
 
 }  // namespace TarrowHost

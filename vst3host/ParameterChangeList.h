@@ -34,7 +34,8 @@ public:
                                            Steinberg::Vst::ParamValue value,
                                            Steinberg::int32& index) override;
 
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId, void** obj) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return references.add(); }
     Steinberg::uint32 PLUGIN_API release() override { return references.remove(); }
 
@@ -70,7 +71,8 @@ public:
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
                                                                   Steinberg::int32& index) override;
 
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId, void** obj) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return references.add(); }
     Steinberg::uint32 PLUGIN_API release() override { return references.remove(); }
 

@@ -47,7 +47,8 @@ private:
     Steinberg::Vst::IComponent* componentPart = nullptr;
     Steinberg::Vst::IAudioProcessor* processorPart = nullptr;
     Steinberg::Vst::IEditController* controllerPart = nullptr;
-    Steinberg::Vst::IEditController* separateController = nullptr;  // same as controllerPart, or none
+    Steinberg::Vst::IEditController* separateController =
+        nullptr;  // same as controllerPart, or none
     Steinberg::Vst::IUnitInfo* unitInfoPart = nullptr;
     Steinberg::Vst::IMidiMapping* midiMappingPart = nullptr;
     bool isInitialized = false;

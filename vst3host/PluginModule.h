@@ -19,7 +19,8 @@ class PluginModule {
 public:
     // None, with `error` set, when the bundle cannot be loaded or lacks an entry point.
     static std::unique_ptr<PluginModule> load(const std::string& bundlePath, std::string& error);
-    // The shared object inside a bundle, e.g. "Tarrow.vst3" -> "Tarrow.vst3/Contents/x86_64-linux/Tarrow.so".
+    // The shared object inside a bundle, e.g. "Tarrow.vst3" ->
+    // "Tarrow.vst3/Contents/x86_64-linux/Tarrow.so".
     static std::string binaryPath(const std::string& bundlePath);
 
     ~PluginModule();

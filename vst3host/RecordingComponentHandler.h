@@ -18,9 +18,9 @@ public:
     enum class Call { BeginEdit, PerformEdit, EndEdit, RestartComponent };
     struct Edit {
         Call call;
-        Steinberg::Vst::ParamID id;      // 0 for RestartComponent
+        Steinberg::Vst::ParamID id;        // 0 for RestartComponent
         Steinberg::Vst::ParamValue value;  // PerformEdit only
-        Steinberg::int32 flags;          // RestartComponent only
+        Steinberg::int32 flags;            // RestartComponent only
     };
     struct ProgramListChange {
         Steinberg::Vst::ProgramListID listId;
@@ -48,7 +48,8 @@ public:
     Steinberg::tresult PLUGIN_API notifyProgramListChange(Steinberg::Vst::ProgramListID listId,
                                                           Steinberg::int32 programIndex) override;
     // FUnknown
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId, void** obj) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return references.add(); }
     Steinberg::uint32 PLUGIN_API release() override { return references.remove(); }
 

@@ -18,8 +18,19 @@ class ScopedFlushDenormals {
 public:
 #if defined(__SSE__)
     static constexpr unsigned int kFlushBits = 0x8040;  // FTZ (bit 15) and DAZ (bit 6)
-    ScopedFlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushBits); }
-    ~ScopedFlushDenormals() { _mm_setcsr(saved); }
+    // A host that already flushes pays only the read.
+    ScopedFlushDenormals() : saved(_mm_getcsr())
+    {
+        if ((saved & kFlushBits) != kFlushBits) {
+            _mm_setcsr(saved | kFlushBits);
+        }
+    }
+    ~ScopedFlushDenormals()
+    {
+        if ((saved & kFlushBits) != kFlushBits) {
+            _mm_setcsr(saved);
+        }
+    }
 
 private:
     unsigned int saved;

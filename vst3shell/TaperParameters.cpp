@@ -74,9 +74,9 @@ bool TaperedParameter::fromString(const TChar* string, ParamValue& normalized) c
 
 // --- LogParameter ---------------------------------------------------------------
 
-LogParameter::LogParameter(const TChar* title, ParamID tag, const TChar* units,
-                           ParamValue minimum, ParamValue maximum, ParamValue defaultActual,
-                           int32 stepCount, int32 flags, UnitID unitId)
+LogParameter::LogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
+                           ParamValue maximum, ParamValue defaultActual, int32 stepCount,
+                           int32 flags, UnitID unitId)
     : TaperedParameter(title, tag, units, minimum, maximum, stepCount, flags, unitId)
 {
     startAt(defaultActual);
@@ -110,9 +110,8 @@ ParamValue LogParameter::toPlain(ParamValue normalized) const
 // --- AntiLogParameter -------------------------------------------------------------
 
 AntiLogParameter::AntiLogParameter(const TChar* title, ParamID tag, const TChar* units,
-                                   ParamValue minimum, ParamValue maximum,
-                                   ParamValue defaultActual, int32 stepCount, int32 flags,
-                                   UnitID unitId)
+                                   ParamValue minimum, ParamValue maximum, ParamValue defaultActual,
+                                   int32 stepCount, int32 flags, UnitID unitId)
     : TaperedParameter(title, tag, units, minimum, maximum, stepCount, flags, unitId)
 {
     startAt(defaultActual);
@@ -190,7 +189,8 @@ void PeakParameter::toString(ParamValue normalized, String128 string) const
 {
     char text[32] = "-\xE2\x88\x9E";  // minus sign and U+221E, in UTF-8
     if (normalized > 0.0001) {
-        std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(static_cast<float>(normalized)));
+        std::snprintf(text, sizeof(text), "%.3f",
+                      static_cast<double>(static_cast<float>(normalized)));
     }
     String converted(text);
     converted.toWideString(kCP_Utf8);

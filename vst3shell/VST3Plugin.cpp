@@ -82,6 +82,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
         return kResultFalse;  // initialised twice without terminate
     }
     parameterQueues.clear();
+    meterParameters.clear();
     shellBypass.store(false, std::memory_order_relaxed);
     sideChainEnabled = false;
     sampleAccurateAutomation = false;
@@ -128,6 +129,7 @@ void VST3Plugin::buildBuses()
         addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
     }
     addEventInput(STR16("Event Input"), 16);
+    refreshBusCache();
 }
 
 void VST3Plugin::buildParameters()
@@ -144,9 +146,12 @@ void VST3Plugin::buildParameters()
                 parameter->maximum(), automationGranularity));
         }
         addKernelParameter(*parameter);
+        if (parameter->valueKind() == ValueKind::MeterValue) {
+            meterParameters.push_back(parameter);
+        }
     }
-    parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0,
-                                               1.0, 0.0, 0, kBypassFlags, kRootUnitId));
+    parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0, 1.0,
+                                               0.0, 0, kBypassFlags, kRootUnitId));
 }
 
 void VST3Plugin::addKernelParameter(const PluginParameter& source)
@@ -163,8 +168,8 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
         return;
     }
     if (kind == ValueKind::StringList) {
-        auto* list = new StringListParameter(title.text16(), id, nullptr, kAutomatableList,
-                                             kRootUnitId);
+        auto* list =
+            new StringListParameter(title.text16(), id, nullptr, kAutomatableList, kRootUnitId);
         for (const std::string& entry : source.listEntries()) {
             String128 entryText{};
             wideText(entry).copyTo16(entryText, 0, 127);
@@ -183,23 +188,23 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
     const double maximum = source.maximum();
     const double defaultActual = source.defaultActual();
     switch (source.taper()) {
-    case TaperKind::Log:
-        continuous = new LogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
-                                      defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
-    case TaperKind::AntiLog:
-        continuous = new AntiLogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+        case TaperKind::Log:
+            continuous = new LogParameter(title.text16(), id, unitText.text16(), minimum, maximum,
                                           defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
-    case TaperKind::VoltOctave:
-        continuous = new VoltOctaveParameter(title.text16(), id, unitText.text16(), minimum,
-                                             maximum, defaultActual, 0, kAutomatable,
-                                             kRootUnitId);
-        break;
-    default:
-        continuous = new RangeParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+            break;
+        case TaperKind::AntiLog:
+            continuous = new AntiLogParameter(title.text16(), id, unitText.text16(), minimum,
+                                              maximum, defaultActual, 0, kAutomatable, kRootUnitId);
+            break;
+        case TaperKind::VoltOctave:
+            continuous =
+                new VoltOctaveParameter(title.text16(), id, unitText.text16(), minimum, maximum,
                                         defaultActual, 0, kAutomatable, kRootUnitId);
-        break;
+            break;
+        default:
+            continuous = new RangeParameter(title.text16(), id, unitText.text16(), minimum, maximum,
+                                            defaultActual, 0, kAutomatable, kRootUnitId);
+            break;
     }
     continuous->setPrecision(kind == ValueKind::IntegerValue ? 0 : source.precision());
     parameters.addParameter(continuous);
@@ -230,6 +235,7 @@ void VST3Plugin::buildUnitsAndPrograms()
 tresult PLUGIN_API VST3Plugin::terminate()
 {
     parameterQueues.clear();
+    meterParameters.clear();
     if (core) {
         core->setHostConnector(nullptr);
     }
@@ -242,7 +248,9 @@ tresult PLUGIN_API VST3Plugin::terminate()
     shellProgramLists.clear();
     shellProgramListIndex.clear();
     shellUnits.clear();
-    return SingleComponentEffect::terminate();
+    const tresult result = SingleComponentEffect::terminate();
+    refreshBusCache();
+    return result;
 }
 
 // --- controller side ----------------------------------------------------------------
@@ -346,12 +354,11 @@ tresult PLUGIN_API VST3Plugin::getProgramName(ProgramListID listId, int32 progra
                                               String128 name)
 {
     Parameter* programChange = getParameterObject(FACTORY_PRESET_LIST_ID);
-    if (listId != static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID) ||
-        programChange == nullptr || name == nullptr) {
+    if (listId != static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID) || programChange == nullptr ||
+        name == nullptr) {
         return kResultFalse;
     }
-    const int32 programCount =
-        static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
+    const int32 programCount = static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
     if (programIndex < 0 || programIndex >= programCount) {
         return kResultFalse;
     }

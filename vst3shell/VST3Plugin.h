@@ -26,6 +26,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,12 @@ public:
     tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo& info) override;
     tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex,
                                       String128 name) override;
-    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex,
-                                      CString attributeId, String128 attributeValue) override;
+    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                      String128 attributeValue) override;
     tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) override;
     tresult PLUGIN_API getProgramPitchName(ProgramListID listId, int32 programIndex,
                                            int16 midiPitch, String128 name) override;
-    tresult setProgramName(ProgramListID listId, int32 programIndex,
-                           const String128 name) override;
+    tresult setProgramName(ProgramListID listId, int32 programIndex, const String128 name) override;
 
     // --- IDependent: a program list changed, so the host re-reads it ------------
     void PLUGIN_API update(FUnknown* changedUnknown, int32 message) override;
@@ -108,6 +108,8 @@ private:
     // initialize, split into its steps.
     void copyKernelDescription();
     void buildBuses();
+    // True when the kernel declares a side-chain pair with this input layout.
+    bool supportsSideChain(SpeakerArrangement arrangement) const;
     void buildParameters();
     void addKernelParameter(const PluginParameter& source);
     void buildUnitsAndPrograms();
@@ -118,7 +120,10 @@ private:
     void applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize);
     void publishMeterValues(ProcessData& data, bool forceZero);
     void copyInputToOutput(ProcessData& data, uint32 channelCount);
-    uint32 mainChannelCount(BusDirection direction, const AudioBusBuffers& buffers);
+    // What process needs of the buses, read once whenever they are rebuilt
+    // (main thread, never during process) instead of on every block.
+    void refreshBusCache();
+    static uint32 usableChannels(uint32 speakers, const AudioBusBuffers& buffers);
 
     // state helpers
     bool readKernelValue(IBStream* stream, const PluginParameter& parameter, double& value);
@@ -134,6 +139,16 @@ private:
     std::vector<std::unique_ptr<VSTParamUpdateQueue>> parameterQueues;
     int32_t automationGranularity = 1;
     bool sampleAccurateAutomation = false;
+    struct BusCache {
+        uint32 inputSpeakers = 0;
+        uint32 outputSpeakers = 0;
+        ChannelFormat inputFormat = ChannelFormats::kNone;
+        ChannelFormat outputFormat = ChannelFormats::kNone;
+        Bus* sideChain = nullptr;  // owned by audioInputs; none without one
+    };
+    BusCache busCache;
+    // The kernel's meters in list order; empty for this effect.
+    std::vector<const PluginParameter*> meterParameters;
     std::vector<IPtr<Unit>> shellUnits;
     std::vector<IPtr<ProgramList>> shellProgramLists;
     std::map<ProgramListID, size_t> shellProgramListIndex;

@@ -70,7 +70,11 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     if (!core) {
         return kResultFalse;
     }
-    const bool withInput = numIns == 1 && numOuts == 1;
+    // Hosts pass one arrangement per bus, so with the side-chain bus present a
+    // negotiation carries two inputs; the second is the side-chain's.
+    const bool withSideChain =
+        sideChainEnabled && numIns == 2 && numOuts == 1 && supportsSideChain(inputs[1]);
+    const bool withInput = (numIns == 1 && numOuts == 1) || withSideChain;
     const bool outputOnly = numIns == 0 && numOuts == 1;
     if (withInput || outputOnly) {
         if (withInput && !core->supportsInputFormat(channelFormatForArrangement(inputs[0]))) {
@@ -85,8 +89,9 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
         }
         addAudioOutput(busName(outputs[0], " Output").text16(), outputs[0]);
         if (sideChainEnabled) {
-            addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+            addAudioInput(STR16("AuxInput"), withSideChain ? inputs[1] : SpeakerArr::kStereo, kAux);
         }
+        refreshBusCache();
         return kResultTrue;
     }
     // Any other bus count: back to plain stereo, and tell the host no.
@@ -96,7 +101,19 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     if (sideChainEnabled) {
         addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
     }
+    refreshBusCache();
     return kResultFalse;
+}
+
+bool VST3Plugin::supportsSideChain(SpeakerArrangement arrangement) const
+{
+    const ChannelFormat format = channelFormatForArrangement(arrangement);
+    for (const ChannelPair& pair : core->getDescription().auxPairs) {
+        if (pair.inputFormat == format && format != ChannelFormats::kNone) {
+            return true;
+        }
+    }
+    return false;
 }
 
 tresult PLUGIN_API VST3Plugin::setupProcessing(ProcessSetup& setup)
@@ -156,14 +173,30 @@ uint32 PLUGIN_API VST3Plugin::getTailSamples()
 
 // --- process ---------------------------------------------------------------------------
 
-uint32 VST3Plugin::mainChannelCount(BusDirection direction, const AudioBusBuffers& buffers)
+void VST3Plugin::refreshBusCache()
 {
+    busCache = BusCache{};
     SpeakerArrangement arrangement = 0;
-    if (getBusArrangement(direction, 0, arrangement) != kResultTrue || buffers.numChannels <= 0) {
+    if (getBusArrangement(kInput, 0, arrangement) == kResultTrue) {
+        busCache.inputSpeakers = speakerCount(arrangement);
+        busCache.inputFormat = channelFormatForArrangement(arrangement);
+    }
+    if (getBusArrangement(kOutput, 0, arrangement) == kResultTrue) {
+        busCache.outputSpeakers = speakerCount(arrangement);
+        busCache.outputFormat = channelFormatForArrangement(arrangement);
+    }
+    if (sideChainEnabled && audioInputs.size() > 1) {
+        busCache.sideChain = audioInputs[1].get();
+    }
+}
+
+uint32 VST3Plugin::usableChannels(uint32 speakers, const AudioBusBuffers& buffers)
+{
+    if (buffers.numChannels <= 0) {
         return 0;
     }
     // Never more than the host's buffers hold, nor than the kernel's frame arrays.
-    const uint32 count = std::min(speakerCount(arrangement), static_cast<uint32>(buffers.numChannels));
+    const uint32 count = std::min(speakers, static_cast<uint32>(buffers.numChannels));
     return std::min(count, PluginBase::kMaxFrameChannels);
 }
 
@@ -178,26 +211,21 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     const bool haveInput = instrument || (data.numInputs > 0 && data.inputs != nullptr);
     const bool haveOutput = data.numOutputs > 0 && data.outputs != nullptr;
     // 64-bit buffers share the pointer slot with 32-bit ones: never read them as floats.
-    if (!haveInput || !haveOutput || data.numSamples < 0 ||
-        data.symbolicSampleSize != kSample32) {
+    if (!haveInput || !haveOutput || data.numSamples < 0 || data.symbolicSampleSize != kSample32) {
         return kResultOk;
     }
 
     AudioBlockInfo block;
     if (!instrument) {
-        block.inputChannelCount = mainChannelCount(kInput, data.inputs[0]);
+        block.inputChannelCount = usableChannels(busCache.inputSpeakers, data.inputs[0]);
         block.inputs = data.inputs[0].channelBuffers32;
-        SpeakerArrangement arrangement = 0;
-        getBusArrangement(kInput, 0, arrangement);
-        block.inputFormat = channelFormatForArrangement(arrangement);
+        block.inputFormat = busCache.inputFormat;
     } else {
         block.inputFormat = ChannelFormats::kNone;
     }
-    block.outputChannelCount = mainChannelCount(kOutput, data.outputs[0]);
+    block.outputChannelCount = usableChannels(busCache.outputSpeakers, data.outputs[0]);
     block.outputs = data.outputs[0].channelBuffers32;
-    SpeakerArrangement outputArrangement = 0;
-    getBusArrangement(kOutput, 0, outputArrangement);
-    block.outputFormat = channelFormatForArrangement(outputArrangement);
+    block.outputFormat = busCache.outputFormat;
     if ((!instrument && !hasChannels(data.inputs[0], block.inputChannelCount)) ||
         !hasChannels(data.outputs[0], block.outputChannelCount)) {
         return kResultOk;
@@ -209,13 +237,11 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
         return kResultOk;
     }
 
-    if (sideChainEnabled && audioInputs.size() > 1 && audioInputs[1]->isActive() &&
-        data.numInputs > 1) {
+    if (busCache.sideChain != nullptr && busCache.sideChain->isActive() && data.numInputs > 1) {
         const AudioBusBuffers& aux = data.inputs[1];
-        const uint32 auxCount = aux.numChannels > 0
-                                    ? std::min(static_cast<uint32>(aux.numChannels),
-                                               PluginBase::kMaxFrameChannels)
-                                    : 0;
+        const uint32 auxCount = aux.numChannels > 0 ? std::min(static_cast<uint32>(aux.numChannels),
+                                                               PluginBase::kMaxFrameChannels)
+                                                    : 0;
         if (auxCount > 0 && hasChannels(aux, auxCount)) {
             block.auxInputChannelCount = auxCount;
             block.auxInputs = aux.channelBuffers32;
@@ -319,23 +345,18 @@ void VST3Plugin::applySampleAccurateChange(IParamValueQueue& queue, int32 blockS
 
 void VST3Plugin::publishMeterValues(ProcessData& data, bool forceZero)
 {
-    if (!core || data.outputParameterChanges == nullptr) {
+    if (meterParameters.empty() || data.outputParameterChanges == nullptr) {
         return;
     }
     int32 sampleOffset = 0;
-    const uint32_t count = core->parameterCount();
-    for (uint32_t position = 0; position < count; ++position) {
-        const PluginParameter* parameter = core->parameterAt(position);
-        if (parameter == nullptr || parameter->valueKind() != ValueKind::MeterValue) {
-            continue;
-        }
+    for (const PluginParameter* meter : meterParameters) {
         int32 queueIndex = 0;
         IParamValueQueue* queue = data.outputParameterChanges->addParameterData(
-            static_cast<ParamID>(parameter->controlId()), queueIndex);
+            static_cast<ParamID>(meter->controlId()), queueIndex);
         if (queue == nullptr) {
             continue;
         }
-        const double value = forceZero ? 0.0 : static_cast<double>(parameter->value());
+        const double value = forceZero ? 0.0 : static_cast<double>(meter->value());
         int32 pointIndex = 0;
         queue->addPoint(sampleOffset, value, pointIndex);
         ++sampleOffset;

@@ -33,8 +33,7 @@ double loadableValue(const PluginParameter& parameter, double stored)
 
 }  // namespace
 
-bool VST3Plugin::readKernelValue(IBStream* stream, const PluginParameter& parameter,
-                                 double& value)
+bool VST3Plugin::readKernelValue(IBStream* stream, const PluginParameter& parameter, double& value)
 {
     IBStreamer streamer(stream, kLittleEndian);
     double stored = 0.0;

@@ -31,26 +31,26 @@ uint32_t midiNumber(int16 value) { return static_cast<uint32_t>(static_cast<uint
 bool toMidiMessage(const Event& event, MidiMessage& message)
 {
     switch (event.type) {
-    case Event::kNoteOnEvent:
-        message.status = kNoteOnStatus;
-        message.channel = midiNumber(event.noteOn.channel);
-        message.data1 = midiNumber(event.noteOn.pitch);
-        message.data2 = midiAmount(event.noteOn.velocity);
-        return true;
-    case Event::kNoteOffEvent:
-        message.status = kNoteOffStatus;
-        message.channel = midiNumber(event.noteOff.channel);
-        message.data1 = midiNumber(event.noteOff.pitch);
-        message.data2 = midiAmount(event.noteOff.velocity);
-        return true;
-    case Event::kPolyPressureEvent:
-        message.status = kPolyPressureStatus;
-        message.channel = midiNumber(event.polyPressure.channel);
-        message.data1 = midiNumber(event.polyPressure.pitch);
-        message.data2 = midiAmount(event.polyPressure.pressure);
-        return true;
-    default:
-        return false;
+        case Event::kNoteOnEvent:
+            message.status = kNoteOnStatus;
+            message.channel = midiNumber(event.noteOn.channel);
+            message.data1 = midiNumber(event.noteOn.pitch);
+            message.data2 = midiAmount(event.noteOn.velocity);
+            return true;
+        case Event::kNoteOffEvent:
+            message.status = kNoteOffStatus;
+            message.channel = midiNumber(event.noteOff.channel);
+            message.data1 = midiNumber(event.noteOff.pitch);
+            message.data2 = midiAmount(event.noteOff.velocity);
+            return true;
+        case Event::kPolyPressureEvent:
+            message.status = kPolyPressureStatus;
+            message.channel = midiNumber(event.polyPressure.channel);
+            message.data1 = midiNumber(event.polyPressure.pitch);
+            message.data2 = midiAmount(event.polyPressure.pressure);
+            return true;
+        default:
+            return false;
     }
 }
 

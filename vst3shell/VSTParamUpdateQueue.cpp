@@ -91,7 +91,8 @@ void VSTParamUpdateQueue::refreshSegment()
         endedAtBlockEnd = true;
     }
     const int32 span = endOffset - startOffset;
-    slope = span > 0 ? (endValue - startValue) / static_cast<double>(static_cast<float>(span)) : 0.0;
+    slope =
+        span > 0 ? (endValue - startValue) / static_cast<double>(static_cast<float>(span)) : 0.0;
     intercept = startValue - static_cast<double>(startOffset) * slope;
 }
 

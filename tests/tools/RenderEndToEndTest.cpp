@@ -49,7 +49,12 @@ protected:
     Result run(const std::vector<std::string>& arguments) const
     {
         std::string command = quote(TARROW_RENDER_PATH) + " --plugin " + quote(TARROW_BUNDLE_PATH);
-        for (const auto& argument : arguments) command += " " + quote(argument);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // a string literal plus a temporary string here.
+        for (const auto& argument : arguments) {
+            command += ' ';
+            command += quote(argument);
+        }
         command += " >" + quote(path("stdout.txt")) + " 2>" + quote(path("stderr.txt"));
         Result result;
         const int status = std::system(command.c_str());

@@ -37,9 +37,11 @@ protected:
             BusInfo info{};
             EXPECT_EQ(plugin->component()->getBusInfo(kAudio, direction, i, info), kResultTrue);
             SpeakerArrangement arrangement = 0;
-            EXPECT_EQ(plugin->processor()->getBusArrangement(direction, i, arrangement), kResultTrue);
+            EXPECT_EQ(plugin->processor()->getBusArrangement(direction, i, arrangement),
+                      kResultTrue);
             EXPECT_EQ(info.flags, static_cast<uint32>(BusInfo::kDefaultActive));
-            buses.push_back({narrowText(info.name), static_cast<BusType>(info.busType), arrangement});
+            buses.push_back(
+                {narrowText(info.name), static_cast<BusType>(info.busType), arrangement});
         }
         return buses;
     }
@@ -54,7 +56,8 @@ bool operator==(const BusDescription& a, const BusDescription& b)
 
 void PrintTo(const BusDescription& bus, std::ostream* out)
 {
-    *out << "{" << bus.name << ", type " << bus.type << ", 0x" << std::hex << bus.arrangement << "}";
+    *out << "{" << bus.name << ", type " << bus.type << ", 0x" << std::hex << bus.arrangement
+         << "}";
 }
 
 using Buses = std::vector<BusDescription>;
@@ -62,8 +65,7 @@ const BusDescription kAuxBus{"AuxInput", kAux, SpeakerArr::kStereo};
 
 TEST_F(BusTest, InitializeBuildsStereoMainBusesSideChainAndEvents)
 {
-    EXPECT_EQ(audioBuses(kInput),
-              (Buses{{"Stereo Input", kMain, SpeakerArr::kStereo}, kAuxBus}));
+    EXPECT_EQ(audioBuses(kInput), (Buses{{"Stereo Input", kMain, SpeakerArr::kStereo}, kAuxBus}));
     EXPECT_EQ(audioBuses(kOutput), (Buses{{"Stereo Output", kMain, SpeakerArr::kStereo}}));
     ASSERT_EQ(plugin->component()->getBusCount(kEvent, kInput), 1);
     BusInfo events{};
@@ -90,22 +92,59 @@ TEST_F(BusTest, NegotiatesArrangementsAgainstTheKernelsChannelPairs)
     const Buses stereoDefaultIn{{"Stereo Input", kMain, SpeakerArr::kStereo}, kAuxBus};
     const Buses stereoDefaultOut{{"Stereo Output", kMain, SpeakerArr::kStereo}};
     const std::vector<ArrangementCase> cases = {
-        {"stereo to stereo", {SpeakerArr::kStereo}, {SpeakerArr::kStereo}, kResultTrue,
-         stereoDefaultIn, stereoDefaultOut},
-        {"mono to stereo", {SpeakerArr::kMono}, {SpeakerArr::kStereo}, kResultTrue,
-         {{"Mono Input", kMain, SpeakerArr::kMono}, kAuxBus}, stereoDefaultOut},
-        {"mono to mono", {SpeakerArr::kMono}, {SpeakerArr::kMono}, kResultTrue,
+        {"stereo to stereo",
+         {SpeakerArr::kStereo},
+         {SpeakerArr::kStereo},
+         kResultTrue,
+         stereoDefaultIn,
+         stereoDefaultOut},
+        {"mono to stereo",
+         {SpeakerArr::kMono},
+         {SpeakerArr::kStereo},
+         kResultTrue,
+         {{"Mono Input", kMain, SpeakerArr::kMono}, kAuxBus},
+         stereoDefaultOut},
+        {"mono to mono",
+         {SpeakerArr::kMono},
+         {SpeakerArr::kMono},
+         kResultTrue,
          {{"Mono Input", kMain, SpeakerArr::kMono}, kAuxBus},
          {{"Mono Output", kMain, SpeakerArr::kMono}}},
         {"output only", {}, {SpeakerArr::kStereo}, kResultTrue, {kAuxBus}, stereoDefaultOut},
-        {"5.1 input refused, buses kept", {SpeakerArr::k51}, {SpeakerArr::kStereo}, kResultFalse,
-         stereoDefaultIn, stereoDefaultOut},
-        {"5.1 output refused, buses kept", {SpeakerArr::kStereo}, {SpeakerArr::k51}, kResultFalse,
-         stereoDefaultIn, stereoDefaultOut},
-        {"two inputs fall back", {SpeakerArr::kStereo, SpeakerArr::kStereo}, {SpeakerArr::kStereo},
-         kResultFalse, {{"Stereo In", kMain, SpeakerArr::kStereo}, kAuxBus},
+        {"5.1 input refused, buses kept",
+         {SpeakerArr::k51},
+         {SpeakerArr::kStereo},
+         kResultFalse,
+         stereoDefaultIn,
+         stereoDefaultOut},
+        {"5.1 output refused, buses kept",
+         {SpeakerArr::kStereo},
+         {SpeakerArr::k51},
+         kResultFalse,
+         stereoDefaultIn,
+         stereoDefaultOut},
+        {"main and side-chain, as hosts pass every bus",
+         {SpeakerArr::kMono, SpeakerArr::kMono},
+         {SpeakerArr::kMono},
+         kResultTrue,
+         {{"Mono Input", kMain, SpeakerArr::kMono}, {"AuxInput", kAux, SpeakerArr::kMono}},
+         {{"Mono Output", kMain, SpeakerArr::kMono}}},
+        {"side-chain layout the kernel lacks falls back",
+         {SpeakerArr::kStereo, SpeakerArr::k51},
+         {SpeakerArr::kStereo},
+         kResultFalse,
+         {{"Stereo In", kMain, SpeakerArr::kStereo}, kAuxBus},
          {{"Stereo Out", kMain, SpeakerArr::kStereo}}},
-        {"no output falls back", {SpeakerArr::kStereo}, {}, kResultFalse,
+        {"three inputs fall back",
+         {SpeakerArr::kStereo, SpeakerArr::kStereo, SpeakerArr::kStereo},
+         {SpeakerArr::kStereo},
+         kResultFalse,
+         {{"Stereo In", kMain, SpeakerArr::kStereo}, kAuxBus},
+         {{"Stereo Out", kMain, SpeakerArr::kStereo}}},
+        {"no output falls back",
+         {SpeakerArr::kStereo},
+         {},
+         kResultFalse,
          {{"Stereo In", kMain, SpeakerArr::kStereo}, kAuxBus},
          {{"Stereo Out", kMain, SpeakerArr::kStereo}}},
     };

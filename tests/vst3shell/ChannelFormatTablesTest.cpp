@@ -12,10 +12,10 @@ using namespace Steinberg::Vst::PluginShell;
 TEST(ChannelFormatTables, MapSpeakerLayoutsToKernelFormats)
 {
     const std::pair<SpeakerArrangement, ChannelFormat> cases[] = {
-        {SpeakerArr::kMono, 1},   {SpeakerArr::kStereo, 2}, {SpeakerArr::k30Cine, 3},
-        {SpeakerArr::k31Cine, 4}, {SpeakerArr::k40Music, 5}, {SpeakerArr::k50, 6},
-        {SpeakerArr::k51, 7},     {SpeakerArr::k60Music, 8}, {SpeakerArr::k61Music, 9},
-        {SpeakerArr::k70Cine, 10}, {SpeakerArr::k70Music, 11}, {SpeakerArr::k71Cine, 12},
+        {SpeakerArr::kMono, 1},     {SpeakerArr::kStereo, 2},       {SpeakerArr::k30Cine, 3},
+        {SpeakerArr::k31Cine, 4},   {SpeakerArr::k40Music, 5},      {SpeakerArr::k50, 6},
+        {SpeakerArr::k51, 7},       {SpeakerArr::k60Music, 8},      {SpeakerArr::k61Music, 9},
+        {SpeakerArr::k70Cine, 10},  {SpeakerArr::k70Music, 11},     {SpeakerArr::k71Cine, 12},
         {SpeakerArr::k71Music, 13}, {SpeakerArr::k71Proximity, 14}, {SpeakerArr::kEmpty, 0},
         {SpeakerArr::k40Cine, 0},
     };

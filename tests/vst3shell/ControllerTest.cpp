@@ -132,9 +132,9 @@ TEST_F(ControllerTest, SelectingTheFactoryPresetSetsEveryListedParameter)
 {
     const auto defaults = saveState();
     const std::vector<std::pair<ParamID, ParamValue>> changes = {
-        {Ids::volume, 0.2}, {Ids::revTime, 0.9}, {Ids::wetLevel, 0.7}, {Ids::inputChannel, 1.0},
-        {Ids::offOn, 1.0},  {Ids::view, 0.5},    {Ids::gain, 0.1},     {Ids::wideMode, 1.0},
-        {Ids::scaleGui, 0.0}};
+        {Ids::volume, 0.2},       {Ids::revTime, 0.9},  {Ids::wetLevel, 0.7},
+        {Ids::inputChannel, 1.0}, {Ids::offOn, 1.0},    {Ids::view, 0.5},
+        {Ids::gain, 0.1},         {Ids::wideMode, 1.0}, {Ids::scaleGui, 0.0}};
     for (const auto& [id, value] : changes) {
         ASSERT_EQ(controller().setParamNormalized(id, value), kResultTrue);
     }
@@ -184,7 +184,8 @@ TEST_F(ControllerTest, AnswersUnitAndProgramQueries)
 TEST_F(ControllerTest, MapsNoMidiControllerAndHasNoEditorYet)
 {
     ParamID id = 0;
-    for (CtrlNumber number : {CtrlNumber{0}, CtrlNumber{7}, CtrlNumber{ControllerNumbers::kPitchBend}}) {
+    for (CtrlNumber number :
+         {CtrlNumber{0}, CtrlNumber{7}, CtrlNumber{ControllerNumbers::kPitchBend}}) {
         EXPECT_EQ(plugin->midiMapping()->getMidiControllerAssignment(0, 0, number, id),
                   kResultFalse);
     }

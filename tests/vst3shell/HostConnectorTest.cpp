@@ -45,9 +45,10 @@ protected:
 TEST_F(ShellObjectTest, HostRequestsSetObjectAndKernelWithoutTellingTheHost)
 {
     ASSERT_NE(plugin->kernel()->getHostConnector(), nullptr);
-    post(HostRequest::kSetParameterValues,
-         {{controlID::m_dWetLevel, 0.25}, {4, 0.5}, {controlID::m_dRevTime, 1.0},
-          {controlID::m_dRevTime, 2.0}});
+    post(HostRequest::kSetParameterValues, {{controlID::m_dWetLevel, 0.25},
+                                            {4, 0.5},
+                                            {controlID::m_dRevTime, 1.0},
+                                            {controlID::m_dRevTime, 2.0}});
     EXPECT_DOUBLE_EQ(plugin->getParamNormalized(controlID::m_dWetLevel), 0.25);
     EXPECT_FLOAT_EQ(plugin->kernel()->readParameterFloat(controlID::m_dWetLevel), 0.25f);
     // A repeated id leaves the later value; the unknown id in between changed nothing.

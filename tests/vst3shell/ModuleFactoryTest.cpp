@@ -41,8 +41,8 @@ TEST(ModuleExports, AreExactlyTheThreeEntryPoints)
 
 TEST(ModuleEntryPoints, CountEntriesAndFailOnUnmatchedExit)
 {
-    void* handle = dlopen(TarrowHost::PluginModule::binaryPath(bundlePath()).c_str(),
-                          RTLD_NOW | RTLD_LOCAL);
+    void* handle =
+        dlopen(TarrowHost::PluginModule::binaryPath(bundlePath()).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
     auto exit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));

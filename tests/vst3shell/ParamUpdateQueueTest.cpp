@@ -24,8 +24,7 @@ struct WrapperCase {
 TEST(VSTParamUpdateQueue, DeliversInterpolatedValuesAtGridAndSegmentEnds)
 {
     const std::vector<WrapperCase> cases = {
-        {"ramp, every sample", 1, {{0, 0.0}, {4, 1.0}},
-         {{1, 0.25}, {2, 0.5}, {3, 0.75}, {4, 1.0}}},
+        {"ramp, every sample", 1, {{0, 0.0}, {4, 1.0}}, {{1, 0.25}, {2, 0.5}, {3, 0.75}, {4, 1.0}}},
         {"ramp, every second sample", 2, {{0, 0.0}, {4, 1.0}}, {{2, 0.5}, {4, 1.0}}},
         {"ramp, segment ends only", 0, {{0, 0.0}, {4, 1.0}}, {{4, 1.0}}},
         {"first point later in the block", 0, {{8, 0.5}}, {{8, 0.5}}},

@@ -169,6 +169,22 @@ TEST_F(ProcessTest, SixtyFourBitBuffersAreNeverTouched)
     EXPECT_DOUBLE_EQ(kernelValueAt(Position::gain), 0.5);
 }
 
+TEST_F(ProcessTest, WorksInPlaceWhenTheHostSharesInputAndOutputBuffers)
+{
+    block->prepare(kFrames);
+    block->fillInput(0, 0.4f);
+    ProcessData inPlace = block->data();
+    AudioBusBuffers shared = inPlace.inputs[0];
+    inPlace.outputs = &shared;
+    inPlace.numOutputs = 1;
+    ASSERT_EQ(plugin->processor()->process(inPlace), kResultOk);
+    EXPECT_EQ(block->input(0, 0)[3], 0.4f);  // the effect is off at volume 1
+
+    block->inputChanges().addChange(Ids::bypass, 1.0);
+    ASSERT_EQ(plugin->processor()->process(inPlace), kResultOk);
+    EXPECT_EQ(block->input(0, 1)[kFrames - 1], 0.4f);
+}
+
 TEST_F(ProcessTest, NeverUsesMoreChannelsThanTheHostsBuffersHold)
 {
     // The buses are stereo, but the host hands over one channel each way.

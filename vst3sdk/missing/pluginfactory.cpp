@@ -134,8 +134,7 @@ bool CPluginFactory::registerClass(const PClassInfoW* info, CreateFunction creat
     return addClass(*info, createFunction, context);
 }
 
-bool CPluginFactory::addClass(const PClassInfoW& info, CreateFunction createFunction,
-                              void* context)
+bool CPluginFactory::addClass(const PClassInfoW& info, CreateFunction createFunction, void* context)
 {
     if (isClassRegistered(FUID::fromTUID(info.cid))) {
         return false;

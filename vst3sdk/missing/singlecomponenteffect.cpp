@@ -76,8 +76,8 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection
     return list != nullptr ? static_cast<int32>(list->size()) : 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir,
-                                                     int32 index, BusInfo& info)
+tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index,
+                                                     BusInfo& info)
 {
     BusList* list = getBusList(type, dir);
     if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size()) {
@@ -95,8 +95,8 @@ tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/
     return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir,
-                                                      int32 index, TBool state)
+tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index,
+                                                      TBool state)
 {
     BusList* list = getBusList(type, dir);
     if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size()) {
@@ -173,15 +173,9 @@ tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup)
     return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/)
-{
-    return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) { return kNotImplemented; }
 
-tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/)
-{
-    return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) { return kNotImplemented; }
 
 uint32 PLUGIN_API SingleComponentEffect::getTailSamples() { return kNoTail; }
 
@@ -211,8 +205,8 @@ EventBus* SingleComponentEffect::addEventInput(const TChar* name, int32 channels
     return bus;
 }
 
-EventBus* SingleComponentEffect::addEventOutput(const TChar* name, int32 channels,
-                                                BusType busType, int32 flags)
+EventBus* SingleComponentEffect::addEventOutput(const TChar* name, int32 channels, BusType busType,
+                                                int32 flags)
 {
     auto* bus = new EventBus(name, busType, flags, channels);
     eventOutputs.push_back(IPtr<Bus>(bus, false));

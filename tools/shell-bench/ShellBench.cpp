@@ -1,0 +1,146 @@
+// What the VST 3 shell adds to the kernel's cost: a whole `process` call of the
+// real bundle (parameter-change scan, bus checks, MIDI and timing set-up, the
+// kernel's block, meter publishing) against PluginCore's frame loop alone,
+// both with the reverb on and fed stereo noise.
+//
+//   build/tools/shell-bench/shell-bench
+//
+// Prints the time per stereo frame ("per_frame", in ns) and the ratios of the shell
+// to the kernel measured in the same run; the target is at most 1.15.
+
+#include "PluginCore.h"
+#include "RatioReporter.h"
+
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "ProcessBlock.h"
+
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr double kSampleRate = 44100.0;
+
+void fillNoise(float* samples, size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = sample(random);
+    }
+}
+
+void reportPerFrame(benchmark::State& state, uint32_t frames)
+{
+    // Seconds per frame; Google Benchmark prints it with an SI prefix (n = ns).
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+struct NoMidi final : IMidiEventQueue {
+    virtual ~NoMidi() = default;
+    uint32_t eventCount() override { return 0; }
+    bool deliverEventsAt(uint32_t) override { return false; }
+};
+
+// Baseline: PluginCore's block loop, driven directly.
+void BM_CoreFrameLoop(benchmark::State& state)
+{
+    const auto frames = static_cast<uint32_t>(state.range(0));
+    PluginCore core;
+    // Flush denormals here as the shell does around its block, so that both
+    // sides run in the same floating-point mode.
+    KernelStartup startup;
+    core.initializeKernel(startup);
+    ResetSettings settings{kSampleRate, 0};
+    core.reset(settings);
+    core.storeParameterValue(controlID::m_uOffOn, 1);
+    std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
+    fillNoise(left.data(), frames, 1);
+    fillNoise(right.data(), frames, 2);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    HostTimeInfo time;
+    NoMidi midi;
+    AudioBlockInfo block;
+    block.inputs = inputs;
+    block.outputs = outputs;
+    block.inputChannelCount = 2;
+    block.outputChannelCount = 2;
+    block.frameCount = frames;
+    block.hostTime = &time;
+    block.midiQueue = &midi;
+    for (int i = 0; i < 8; ++i) {
+        core.processBlock(block);  // past the first synchronisations
+    }
+    for (auto _ : state) {
+        core.processBlock(block);
+        benchmark::DoNotOptimize(outLeft.data());
+    }
+    reportPerFrame(state, frames);
+}
+BENCHMARK(BM_CoreFrameLoop)->Arg(32)->Arg(512);
+
+// The whole process call of the loaded bundle, as a host makes it.
+void BM_ShellProcess(benchmark::State& state)
+{
+    const auto frames = static_cast<int32>(state.range(0));
+    std::string error;
+    auto module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
+    if (!module) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+    if (!plugin || plugin->initialize(nullptr) != kResultOk) {
+        state.SkipWithError("the plug-in did not initialise");
+        return;
+    }
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement stereoOut = SpeakerArr::kStereo;
+    plugin->processor()->setBusArrangements(&stereo, 1, &stereoOut, 1);
+    ProcessSetup setup{kRealtime, kSample32, frames, kSampleRate};
+    plugin->processor()->setupProcessing(setup);
+    plugin->component()->setActive(true);
+    {
+        TarrowHost::ProcessBlock block({2, 2}, {2}, frames);
+        fillNoise(block.input(0, 0), static_cast<size_t>(frames), 1);
+        fillNoise(block.input(0, 1), static_cast<size_t>(frames), 2);
+        block.inputChanges().addChange(static_cast<ParamID>(controlID::m_uOffOn), 1.0);
+        for (int i = 0; i < 8; ++i) {
+            plugin->processor()->process(block.data());
+            block.prepare(frames);
+        }
+        for (auto _ : state) {
+            plugin->processor()->process(block.data());
+            benchmark::DoNotOptimize(block.output(0, 0));
+        }
+    }
+    plugin->component()->setActive(false);
+    plugin.reset();
+    reportPerFrame(state, static_cast<uint32_t>(frames));
+}
+BENCHMARK(BM_ShellProcess)->Arg(32)->Arg(512);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithRatios(argc, argv,
+                                   {
+                                       {"BM_ShellProcess/32", "BM_CoreFrameLoop/32", 1.15},
+                                       {"BM_ShellProcess/512", "BM_CoreFrameLoop/512", 1.15},
+                                   });
+}
