@@ -14,8 +14,13 @@ TEST(Base64, EncodesTheStandardVectorsWithPadding)
     const struct {
         const char* plain;
         const char* encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(artwork::encodeBase64(bytesOf(c.plain)), c.encoded) << c.plain;
         EXPECT_EQ(artwork::decodeBase64(c.encoded), bytesOf(c.plain)) << c.encoded;
@@ -27,7 +32,8 @@ TEST(Base64, EveryByteValueSurvivesARoundTrip)
     std::vector<std::uint8_t> all;
     for (int value = 255; value >= 0; --value) all.push_back(static_cast<std::uint8_t>(value));
     for (std::size_t length : {all.size(), all.size() - 1, all.size() - 2})
-        EXPECT_EQ(artwork::decodeBase64(artwork::encodeBase64({all.begin(), all.begin() + static_cast<long>(length)})),
+        EXPECT_EQ(artwork::decodeBase64(artwork::encodeBase64(
+                      {all.begin(), all.begin() + static_cast<long>(length)})),
                   std::vector<std::uint8_t>(all.begin(), all.begin() + static_cast<long>(length)));
 }
 

@@ -24,7 +24,10 @@ protected:
     }
     static void TearDownTestSuite() { document.reset(); }
 
-    void SetUp() override { ASSERT_TRUE(document.has_value()) << "PluginGUI.uidesc is not well-formed XML"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(document.has_value()) << "PluginGUI.uidesc is not well-formed XML";
+    }
 
     static const XmlElement* section(const std::string& name)
     {
@@ -59,28 +62,32 @@ TEST_F(CommittedDescription, HasTheSectionsInTheFormatsOrder)
     EXPECT_EQ(document->value("version"), "1");
     std::vector<std::string> names;
     for (const XmlElement& child : document->children) names.push_back(child.name);
-    const std::vector<std::string> leading{"fonts",        "colors",    "template", "custom", "bitmaps",
-                                           "control-tags", "variables", "gradients"};
+    const std::vector<std::string> leading{"fonts",   "colors",       "template",  "custom",
+                                           "bitmaps", "control-tags", "variables", "gradients"};
     ASSERT_GT(names.size(), leading.size());
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(leading.size())), leading);
+    EXPECT_EQ(
+        std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(leading.size())),
+        leading);
     EXPECT_EQ(document->children[2].value("name"), "Editor");
-    for (std::size_t i = leading.size(); i < names.size(); ++i) EXPECT_EQ(names[i], "template") << i;
+    for (std::size_t i = leading.size(); i < names.size(); ++i)
+        EXPECT_EQ(names[i], "template") << i;
 }
 
 TEST_F(CommittedDescription, ListsTheControlTagsInOrder)
 {
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"controlID::m_dVolume", "0"},         {"controlID::m_dRevTime", "1"},
-        {"controlID::m_dWetLevel", "2"},       {"controlID::m_uInputChannel", "8"},
-        {"controlID::m_uOffOn", "39"},         {"controlID::m_uVIEW", "29"},
-        {"controlID::m_dGain", "3"},           {"controlID::m_uWideModeOFFON", "6"},
-        {"XY_TRACKPAD", "131073"},             {"VECTOR_JOYSTICK", "131074"},
-        {"PRESET_NAME", "131075"},             {"WRITE_PRESET_FILE", "131076"},
+        {"controlID::m_dVolume", "0"},   {"controlID::m_dRevTime", "1"},
+        {"controlID::m_dWetLevel", "2"}, {"controlID::m_uInputChannel", "8"},
+        {"controlID::m_uOffOn", "39"},   {"controlID::m_uVIEW", "29"},
+        {"controlID::m_dGain", "3"},     {"controlID::m_uWideModeOFFON", "6"},
+        {"XY_TRACKPAD", "131073"},       {"VECTOR_JOYSTICK", "131074"},
+        {"PRESET_NAME", "131075"},       {"WRITE_PRESET_FILE", "131076"},
         {"SCALE_GUI_SIZE", "131077"}};
     const XmlElement* tags = section("control-tags");
     ASSERT_NE(tags, nullptr);
     std::vector<std::pair<std::string, std::string>> actual;
-    for (const XmlElement& tag : tags->children) actual.emplace_back(tag.value("name"), tag.value("tag"));
+    for (const XmlElement& tag : tags->children)
+        actual.emplace_back(tag.value("name"), tag.value("tag"));
     EXPECT_EQ(actual, expected);
 }
 
@@ -98,9 +105,11 @@ TEST_F(CommittedDescription, HoldsTheSettingsColoursAndGradientsTheGuiReads)
     const XmlElement* editor = findTemplate("Editor");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->value("size"), "741, 700");
+    ASSERT_NE(section("colors"), nullptr);
+    ASSERT_NE(section("gradients"), nullptr);
 
-    for (const auto& [name, rgba] : std::map<std::string, std::string>{{"kLightGreyCColor", "#c8c8c8ff"},
-                                                                        {"kDarkGreyCColor", "#646464ff"}}) {
+    for (const auto& [name, rgba] : std::map<std::string, std::string>{
+             {"kLightGreyCColor", "#c8c8c8ff"}, {"kDarkGreyCColor", "#646464ff"}}) {
         bool colourFound = false, gradientFound = false;
         for (const XmlElement& colour : section("colors")->children)
             colourFound |= colour.value("name") == name && colour.value("rgba") == rgba;
@@ -126,11 +135,15 @@ TEST_F(CommittedDescription, EmbedsEveryBitmapAsAnRgbaPngOfItsSize)
         int width;
         int height;
     } expected[] = {
-        {"Silver_for_Pedals", 96, 6048},    {"medtoggleswitch", 42, 84},
-        {"Red", 32, 64},                    {"sslblue", 42, 3360},
-        {"vsbackground", 32, 95},           {"vshandle", 32, 15},
+        {"Silver_for_Pedals", 96, 6048},
+        {"medtoggleswitch", 42, 84},
+        {"Red", 32, 64},
+        {"sslblue", 42, 3360},
+        {"vsbackground", 32, 95},
+        {"vshandle", 32, 15},
         {"Transparent_Pedal_Switch_275x415", 290, 428},
-        {"Tarrow_Wind_About", 741, 679},    {"Tarrow_Wind_Container", 741, 679},
+        {"Tarrow_Wind_About", 741, 679},
+        {"Tarrow_Wind_Container", 741, 679},
     };
     const XmlElement* bitmaps = section("bitmaps");
     ASSERT_NE(bitmaps, nullptr);
@@ -164,32 +177,34 @@ TEST_F(CommittedDescription, EveryNameAViewUsesIsDefined)
         if (child.name == "template") templates.insert(child.value("name"));
 
     const auto isColour = [&](const std::string& value) {
-        return colours.count(value) || value.rfind("~ ", 0) == 0 || (value.size() == 9 && value[0] == '#');
+        return colours.count(value) || value.rfind("~ ", 0) == 0 ||
+               (value.size() == 9 && value[0] == '#');
     };
-    std::function<void(const XmlElement&, const std::string&)> check = [&](const XmlElement& view,
-                                                                           const std::string& where) {
-        for (const auto& [key, value] : view.attributes) {
-            SCOPED_TRACE(where + ": " + key + "=" + value);
-            if (key == "control-tag" || key == "template-switch-control") {
-                EXPECT_TRUE(tags.count(value));
-            } else if (key == "bitmap") {
-                EXPECT_TRUE(bitmaps.count(value));
-            } else if (key == "template") {
-                EXPECT_TRUE(templates.count(value));
-            } else if (key == "gradient" || key == "gradient-highlighted") {
-                EXPECT_TRUE(gradients.count(value));
-            } else if (key.find("color") != std::string::npos) {
-                EXPECT_TRUE(isColour(value));
-            } else if (key == "font") {
-                EXPECT_EQ(value.rfind("~ ", 0), 0u);
+    std::function<void(const XmlElement&, const std::string&)> check =
+        [&](const XmlElement& view, const std::string& where) {
+            for (const auto& [key, value] : view.attributes) {
+                SCOPED_TRACE(where + ": " + key + "=" + value);
+                if (key == "control-tag" || key == "template-switch-control") {
+                    EXPECT_TRUE(tags.count(value));
+                } else if (key == "bitmap") {
+                    EXPECT_TRUE(bitmaps.count(value));
+                } else if (key == "template") {
+                    EXPECT_TRUE(templates.count(value));
+                } else if (key == "gradient" || key == "gradient-highlighted") {
+                    EXPECT_TRUE(gradients.count(value));
+                } else if (key.find("color") != std::string::npos) {
+                    EXPECT_TRUE(isColour(value));
+                } else if (key == "font") {
+                    EXPECT_EQ(value.rfind("~ ", 0), 0u);
+                }
+                if (key == "template-names") {
+                    std::istringstream names(value);
+                    for (std::string name; std::getline(names, name, ',');)
+                        EXPECT_TRUE(templates.count(name));
+                }
             }
-            if (key == "template-names") {
-                std::istringstream names(value);
-                for (std::string name; std::getline(names, name, ',');) EXPECT_TRUE(templates.count(name));
-            }
-        }
-        for (const XmlElement& child : view.children) check(child, where);
-    };
+            for (const XmlElement& child : view.children) check(child, where);
+        };
     for (const XmlElement& child : document->children)
         if (child.name == "template") check(child, child.value("name"));
 }

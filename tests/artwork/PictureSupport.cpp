@@ -49,12 +49,16 @@ Pixels decodePng(const std::vector<std::uint8_t>& png)
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         for (int y = 0; y < pixels.height; ++y) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            const auto* line = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(y) * stride);
             for (int x = 0; x < pixels.width; ++x) {
                 const double a = (line[x] >> 24) / 255.0;
-                const auto straight = [a](std::uint32_t channel) { return a > 0 ? channel / 255.0 / a : 0.0; };
-                pixels.colours.push_back({straight((line[x] >> 16) & 0xFF), straight((line[x] >> 8) & 0xFF),
-                                          straight(line[x] & 0xFF), a});
+                const auto straight = [a](std::uint32_t channel) {
+                    return a > 0 ? channel / 255.0 / a : 0.0;
+                };
+                pixels.colours.push_back({straight((line[x] >> 16) & 0xFF),
+                                          straight((line[x] >> 8) & 0xFF), straight(line[x] & 0xFF),
+                                          a});
             }
         }
     }
@@ -101,7 +105,8 @@ void endElement(void* data, const XML_Char*) { static_cast<TreeBuilder*>(data)->
 void characters(void* data, const XML_Char* text, int length)
 {
     auto* builder = static_cast<TreeBuilder*>(data);
-    if (!builder->open.empty()) builder->open.back()->text.append(text, static_cast<std::size_t>(length));
+    if (!builder->open.empty())
+        builder->open.back()->text.append(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -113,8 +118,8 @@ std::optional<XmlElement> parseXml(const std::string& document)
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, startElement, endElement);
     XML_SetCharacterDataHandler(parser, characters);
-    const bool parsed = XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) ==
-                        XML_STATUS_OK;
+    const bool parsed =
+        XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
     if (!parsed) return std::nullopt;
     return builder.root;

@@ -17,7 +17,8 @@ using artwork_test::Pixels;
 
 Pixels committedPicture(const std::string& fileName)
 {
-    const std::string bytes = artwork_test::readFile(artwork_test::resourcesFolder() + "/images/" + fileName);
+    const std::string bytes =
+        artwork_test::readFile(artwork_test::resourcesFolder() + "/images/" + fileName);
     return artwork_test::decodePng({bytes.begin(), bytes.end()});
 }
 
@@ -88,10 +89,14 @@ TEST(PedalPictures, AreOpaqueWithPaintUnderTheControlsAndThePlateUnderTheFootSwi
     const Pixels main = committedPicture("Tarrow_Wind_Container.png");
     const struct {
         int left, top, right, bottom;
-    } controlAreas[] = {{225, 85, 329, 190}, {395, 85, 499, 190}, {225, 215, 329, 320},
-                        {395, 215, 498, 320}, {195, 125, 400, 272}};
+    } controlAreas[] = {{225, 85, 329, 190},
+                        {395, 85, 499, 190},
+                        {225, 215, 329, 320},
+                        {395, 215, 498, 320},
+                        {195, 125, 400, 272}};
     for (const auto& area : controlAreas) {
-        const Colour paint = artwork_test::meanColour(main, area.left, area.top, area.right, area.bottom);
+        const Colour paint =
+            artwork_test::meanColour(main, area.left, area.top, area.right, area.bottom);
         EXPECT_GT(paint.r, paint.g + 0.3) << area.left << ", " << area.top;
         EXPECT_GT(paint.r, 0.8) << area.left << ", " << area.top;
     }
@@ -104,7 +109,8 @@ TEST(PedalPictures, AboutPictureAddsItsTextOnlyOnTheUpperBody)
     const auto difference = [&](int left, int top, int right, int bottom) {
         double sum = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) sum += std::abs(main.at(x, y).luminance() - about.at(x, y).luminance());
+            for (int x = left; x < right; ++x)
+                sum += std::abs(main.at(x, y).luminance() - about.at(x, y).luminance());
         return sum / ((right - left) * (bottom - top));
     };
     EXPECT_GT(difference(214, 124, 518, 344), 0.05);
@@ -119,7 +125,8 @@ class CommittedArtwork : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        pictures = new std::vector<artwork::Picture>(artwork::paintPictures(artwork::aboutText(TARROW_VERSION)));
+        pictures = new std::vector<artwork::Picture>(
+            artwork::paintPictures(artwork::aboutText(TARROW_VERSION)));
     }
     static void TearDownTestSuite()
     {
@@ -142,8 +149,9 @@ TEST_F(CommittedArtwork, PicturesMatchWhatTheGeneratorPaints)
         std::size_t differing = 0;
         for (std::size_t i = 0; i < fresh.colours.size(); ++i) {
             const Colour a = fresh.colours[i], b = committed.colours[i];
-            const double most = std::max({std::abs(a.r * a.a - b.r * b.a), std::abs(a.g * a.a - b.g * b.a),
-                                          std::abs(a.b * a.a - b.b * b.a), std::abs(a.a - b.a)});
+            const double most =
+                std::max({std::abs(a.r * a.a - b.r * b.a), std::abs(a.g * a.a - b.g * b.a),
+                          std::abs(a.b * a.a - b.b * b.a), std::abs(a.a - b.a)});
             if (most > 12.0 / 255) ++differing;
         }
         EXPECT_LE(differing, fresh.colours.size() / 200);
@@ -155,14 +163,16 @@ TEST_F(CommittedArtwork, DescriptionMatchesWhatTheGeneratorWritesApartFromImageD
     // Replaces every base64 block with an empty element.
     const auto withoutImages = [](std::string text) {
         const std::string open = "<data encoding=\"base64\">", close = "</data>";
-        for (std::size_t start = text.find(open); start != std::string::npos; start = text.find(open, start)) {
+        for (std::size_t start = text.find(open); start != std::string::npos;
+             start = text.find(open, start)) {
             const std::size_t end = text.find(close, start);
             if (end == std::string::npos) break;
             text.replace(start, end + close.size() - start, "<data/>");
         }
         return text;
     };
-    const std::string committed = artwork_test::readFile(artwork_test::resourcesFolder() + "/PluginGUI.uidesc");
+    const std::string committed =
+        artwork_test::readFile(artwork_test::resourcesFolder() + "/PluginGUI.uidesc");
     EXPECT_EQ(withoutImages(committed), withoutImages(artwork::writeUiDescription(*pictures)))
         << "PluginGUI.uidesc is stale: run `cmake --build build --target artwork`";
 }

@@ -12,10 +12,7 @@ namespace {
 constexpr double kSweepStart = -0.75 * M_PI;
 constexpr double kSweep = 1.5 * M_PI;
 
-double pointerAngle(int frame, int frames)
-{
-    return kSweepStart + kSweep * frame / (frames - 1);
-}
+double pointerAngle(int frame, int frames) { return kSweepStart + kSweep * frame / (frames - 1); }
 
 struct PictureRecipe {
     const char* name;

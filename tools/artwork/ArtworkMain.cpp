@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     const auto pictures = artwork::paintPictures(artwork::aboutText(TARROW_VERSION));
     for (const artwork::Picture& picture : pictures) {
         const auto path = folder / "images" / picture.fileName;
-        if (!writeFile(path, reinterpret_cast<const char*>(picture.png.data()), picture.png.size())) {
+        if (!writeFile(path, reinterpret_cast<const char*>(picture.png.data()),
+                       picture.png.size())) {
             std::fprintf(stderr, "tarrow-artwork: cannot write %s\n", path.c_str());
             return 1;
         }
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarrow-artwork: cannot write %s\n", path.c_str());
         return 1;
     }
-    std::printf("tarrow-artwork: %zu pictures and %s (%zu bytes)\n", pictures.size(),
-                path.c_str(), description.size());
+    std::printf("tarrow-artwork: %zu pictures and %s (%zu bytes)\n", pictures.size(), path.c_str(),
+                description.size());
     return 0;
 }

@@ -19,8 +19,10 @@ std::string encodeBase64(const std::vector<std::uint8_t>& bytes)
         if (count > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
         if (count > 2) group |= bytes[i + 2];
         for (std::size_t digit = 0; digit < 4; ++digit) {
-            if (digit <= count) text += kAlphabet[(group >> (18 - 6 * digit)) & 0x3F];
-            else text += '=';
+            if (digit <= count)
+                text += kAlphabet[(group >> (18 - 6 * digit)) & 0x3F];
+            else
+                text += '=';
         }
     }
     return text;

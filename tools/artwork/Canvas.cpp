@@ -47,10 +47,12 @@ namespace {
 
 void appendWord(std::vector<std::uint8_t>& out, std::uint32_t word)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(word >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
-void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
+void appendChunk(std::vector<std::uint8_t>& out, const char* type,
+                 const std::vector<std::uint8_t>& data)
 {
     appendWord(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typeStart = out.size();
@@ -69,17 +71,25 @@ std::uint8_t filtered(int filter, const std::uint8_t* row, const std::uint8_t* a
     const int upLeft = (above && i >= 4) ? above[i - 4] : 0;
     int predictor = 0;
     switch (filter) {
-        case 1: predictor = left; break;
-        case 2: predictor = up; break;
-        case 3: predictor = (left + up) / 2; break;
+        case 1:
+            predictor = left;
+            break;
+        case 2:
+            predictor = up;
+            break;
+        case 3:
+            predictor = (left + up) / 2;
+            break;
         case 4: {
             const int estimate = left + up - upLeft;
             const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up),
                       toUpLeft = std::abs(estimate - upLeft);
-            predictor = (toLeft <= toUp && toLeft <= toUpLeft) ? left : (toUp <= toUpLeft ? up : upLeft);
+            predictor =
+                (toLeft <= toUp && toLeft <= toUpLeft) ? left : (toUp <= toUpLeft ? up : upLeft);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return static_cast<std::uint8_t>((row[i] - predictor) & 0xFF);
 }
@@ -98,14 +108,16 @@ std::vector<std::uint8_t> Canvas::encodePng() const
 
     std::vector<std::uint8_t> rgba(rowBytes * static_cast<std::size_t>(pixelHeight));
     for (int y = 0; y < pixelHeight; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* line =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         std::uint8_t* out = rgba.data() + static_cast<std::size_t>(y) * rowBytes;
         for (int x = 0; x < pixelWidth; ++x) {
             const std::uint32_t pixel = line[x];
             const std::uint32_t alpha = pixel >> 24;
             // cairo stores premultiplied colour; PNG wants it straight.
             const auto straight = [alpha](std::uint32_t channel) {
-                return static_cast<std::uint8_t>(alpha == 0 ? 0 : (channel * 255 + alpha / 2) / alpha);
+                return static_cast<std::uint8_t>(alpha == 0 ? 0
+                                                            : (channel * 255 + alpha / 2) / alpha);
             };
             out[4 * x] = straight((pixel >> 16) & 0xFF);
             out[4 * x + 1] = straight((pixel >> 8) & 0xFF);
@@ -134,7 +146,8 @@ std::vector<std::uint8_t> Canvas::encodePng() const
             }
         }
         raw.push_back(static_cast<std::uint8_t>(bestFilter));
-        for (std::size_t i = 0; i < rowBytes; ++i) raw.push_back(filtered(bestFilter, row, above, i));
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            raw.push_back(filtered(bestFilter, row, above, i));
     }
 
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
@@ -176,7 +189,8 @@ void Layer::blend(int x, int y, const Rgba& colour, double alpha)
 
 void Layer::drawOnto(const Canvas& canvas, double x, double y) const
 {
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layerWidth, layerHeight);
+    cairo_surface_t* tile =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layerWidth, layerHeight);
     cairo_surface_flush(tile);
     unsigned char* data = cairo_image_surface_get_data(tile);
     const int stride = cairo_image_surface_get_stride(tile);
@@ -184,7 +198,8 @@ void Layer::drawOnto(const Canvas& canvas, double x, double y) const
         return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255.0));
     };
     for (int row = 0; row < layerHeight; ++row) {
-        auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        auto* line =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
         for (int column = 0; column < layerWidth; ++column) {
             const Rgba& p = pixels[index(column, row)];
             // cairo keeps premultiplied native-endian ARGB words.

@@ -79,21 +79,20 @@ double fractalNoise(double x, double y, std::uint32_t seed, int octaves);
 double roundedRectDistance(double px, double py, double left, double top, double right,
                            double bottom, double radius);
 
-void roundedRectPath(cairo_t* cr, double x, double y, double width, double height,
-                     double radius);
+void roundedRectPath(cairo_t* cr, double x, double y, double width, double height, double radius);
 void setSource(cairo_t* cr, const Rgba& colour);
 
 enum class Align { left, centre, right };
 
 struct TextStyle {
-    std::string font;  // pango font description, e.g. "DejaVu Sans Bold 12px"
+    std::string font;          // pango font description, e.g. "DejaVu Sans Bold 12px"
     double letterSpacing = 0;  // extra pixels between letters
 };
 
 // Adds the text's outline to the current path with its top at `top` and its
 // anchor at x according to `align`; returns the text's pixel width.
-double textPath(cairo_t* cr, const std::string& text, const TextStyle& style, double x,
-                double top, Align align);
+double textPath(cairo_t* cr, const std::string& text, const TextStyle& style, double x, double top,
+                Align align);
 // Ink height and width of the text in pixels, without drawing.
 void measureText(cairo_t* cr, const std::string& text, const TextStyle& style, double& width,
                  double& height);

@@ -63,8 +63,10 @@ void paintKnob(const Canvas& canvas, double top, int frameSize, const KnobLook& 
     for (int y = 0; y < frameSize; ++y) {
         for (int x = 0; x < frameSize; ++x) {
             // Soft shadow cast down and to the right.
-            const Polar shadow = polarOf(x, y, centre + shadowOffset * 0.6, centre + shadowOffset * 1.4);
-            layer.blend(x, y, {0, 0, 0, 1}, 0.5 * (1 - smoothstep(R - R * 0.2, R + R * 0.14, shadow.r)));
+            const Polar shadow =
+                polarOf(x, y, centre + shadowOffset * 0.6, centre + shadowOffset * 1.4);
+            layer.blend(x, y, {0, 0, 0, 1},
+                        0.5 * (1 - smoothstep(R - R * 0.2, R + R * 0.14, shadow.r)));
 
             const Polar p = polarOf(x, y, centre, centre);
             if (p.r > R + 1) continue;
@@ -97,7 +99,8 @@ void paintKnob(const Canvas& canvas, double top, int frameSize, const KnobLook& 
                                        centre + pointerY * inner, centre + pointerX * outer,
                                        centre + pointerY * outer);
             };
-            layer.blend(x, y, {1, 1, 1, 1}, 0.45 * clamp01(pointerWidth + 0.5 - distance(0.7, 0.9)));
+            layer.blend(x, y, {1, 1, 1, 1},
+                        0.45 * clamp01(pointerWidth + 0.5 - distance(0.7, 0.9)));
             layer.blend(x, y, look.pointer, clamp01(pointerWidth + 0.5 - distance(0, 0)));
         }
     }
@@ -119,9 +122,11 @@ void paintLamp(const Canvas& canvas, double top, int frameSize, bool on)
                 layer.blend(x, y, {1, 0.12, 0.08, 1}, 0.75 * glow * glow);
             } else {
                 const Polar shadow = polarOf(x, y, centre + 0.8, centre + 1.6);
-                layer.blend(x, y, {0, 0, 0, 1}, 0.45 * (1 - smoothstep(bezelOuter - 1.5, bezelOuter + 2, shadow.r)));
+                layer.blend(x, y, {0, 0, 0, 1},
+                            0.45 * (1 - smoothstep(bezelOuter - 1.5, bezelOuter + 2, shadow.r)));
             }
-            const double chrome = 0.62 + 0.3 * towardsLight * (p.r > (bezelOuter + lens) / 2 ? 1 : -1) +
+            const double chrome = 0.62 +
+                                  0.3 * towardsLight * (p.r > (bezelOuter + lens) / 2 ? 1 : -1) +
                                   0.08 * std::cos(3 * p.angle);
             layer.blend(x, y, grey(chrome, {1, 1, 1.03, 1}), discCoverage(p.r, bezelOuter));
 
@@ -129,16 +134,20 @@ void paintLamp(const Canvas& canvas, double top, int frameSize, bool on)
             const double depth = p.r / lens;
             Rgba glass;
             if (on) {
-                glass = mix(Rgba{1, 0.86, 0.75, 1}, Rgba{1, 0.14, 0.1, 1}, smoothstep(0, 0.55, depth));
+                glass =
+                    mix(Rgba{1, 0.86, 0.75, 1}, Rgba{1, 0.14, 0.1, 1}, smoothstep(0, 0.55, depth));
                 glass = mix(glass, Rgba{0.78, 0.04, 0.04, 1}, smoothstep(0.6, 1.0, depth));
             } else {
-                glass = mix(Rgba{0.42, 0.05, 0.06, 1}, Rgba{0.18, 0.01, 0.02, 1}, smoothstep(0.1, 1.0, depth));
+                glass = mix(Rgba{0.42, 0.05, 0.06, 1}, Rgba{0.18, 0.01, 0.02, 1},
+                            smoothstep(0.1, 1.0, depth));
             }
             layer.blend(x, y, glass, discCoverage(p.r, lens));
             // Specular highlight above left of the centre.
-            const double hx = x + 0.5 - (centre - lens * 0.35), hy = y + 0.5 - (centre - lens * 0.4);
+            const double hx = x + 0.5 - (centre - lens * 0.35),
+                         hy = y + 0.5 - (centre - lens * 0.4);
             const double highlight = 1 - smoothstep(0, lens * 0.38, std::hypot(hx, hy * 1.3));
-            layer.blend(x, y, {1, 1, 1, 1}, (on ? 0.75 : 0.45) * highlight * discCoverage(p.r, lens));
+            layer.blend(x, y, {1, 1, 1, 1},
+                        (on ? 0.75 : 0.45) * highlight * discCoverage(p.r, lens));
         }
     }
     layer.drawOnto(canvas, 0, top);
@@ -184,7 +193,8 @@ void paintToggle(const Canvas& canvas, double top, int frameSize, bool on)
     cairo_fill(cr);
     cairo_pattern_destroy(rod);
     cairo_arc(cr, 0, direction * 15, 4, 0, 2 * M_PI);
-    cairo_pattern_t* ball = cairo_pattern_create_radial(-1.5, direction * 15 - 1.5, 0.5, 0, direction * 15, 4);
+    cairo_pattern_t* ball =
+        cairo_pattern_create_radial(-1.5, direction * 15 - 1.5, 0.5, 0, direction * 15, 4);
     cairo_pattern_add_color_stop_rgb(ball, 0, 1, 1, 1);
     cairo_pattern_add_color_stop_rgb(ball, 1, 0.45, 0.45, 0.5);
     cairo_set_source(cr, ball);

@@ -72,9 +72,9 @@ void paintBodyShadow(Layer& layer)
 {
     for (int y = 0; y < layer.height(); ++y) {
         for (int x = 0; x < layer.width(); ++x) {
-            const double d = roundedRectDistance(x + 0.5, y + 0.5, kBodyLeft + 8, kBodyTop + 14,
-                                                 kBodyRight + 14, kBodyBottom + kSideDepth + 14,
-                                                 kBodyRadius);
+            const double d =
+                roundedRectDistance(x + 0.5, y + 0.5, kBodyLeft + 8, kBodyTop + 14, kBodyRight + 14,
+                                    kBodyBottom + kSideDepth + 14, kBodyRadius);
             layer.blend(x, y, {0.05, 0.02, 0.01, 1}, 0.7 * (1 - smoothstep(-22, 30, d)));
         }
     }
@@ -111,8 +111,10 @@ void paintBody(Layer& layer)
             const double ny = bodyDistance(px, py + 1) - bodyDistance(px, py - 1);
             const double length = std::hypot(nx, ny);
             const double facing = length > 0 ? (nx * lightX + ny * lightY) / length : 0;
-            if (facing > 0) paint = mix(paint, {1, 0.92, 0.96, 1}, 0.7 * edge * facing);
-            else paint = mix(paint, kPinkShade, -0.75 * edge * facing);
+            if (facing > 0)
+                paint = mix(paint, {1, 0.92, 0.96, 1}, 0.7 * edge * facing);
+            else
+                paint = mix(paint, kPinkShade, -0.75 * edge * facing);
             paint = mix(paint, kPinkShade, 0.5 * smoothstep(-1.5, 0.5, d));
             layer.blend(x, y, paint, clamp01(0.5 - d));
         }
@@ -142,8 +144,10 @@ void paintScrew(cairo_t* cr, double x, double y, double slotAngle)
         cairo_line_to(cr, 4 + offset, offset);
         cairo_move_to(cr, offset, -4 + offset);
         cairo_line_to(cr, offset, 4 + offset);
-        if (offset > 0) setSource(cr, {1, 1, 1, 0.6});
-        else setSource(cr, {0.12, 0.12, 0.14, 1});
+        if (offset > 0)
+            setSource(cr, {1, 1, 1, 0.6});
+        else
+            setSource(cr, {0.12, 0.12, 0.14, 1});
         cairo_set_line_width(cr, 1.8);
         cairo_stroke(cr);
     }
@@ -287,7 +291,8 @@ void paintPlate(cairo_t* cr)
     setSource(cr, {0.3, 0.04, 0.16, 0.45});
     cairo_fill(cr);
     roundedRectPath(cr, kPlateLeft - 4, kPlateTop - 4, w + 8, h + 8, 19);
-    cairo_pattern_t* rim = cairo_pattern_create_linear(kPlateLeft, kPlateTop, kPlateRight, kPlateBottom);
+    cairo_pattern_t* rim =
+        cairo_pattern_create_linear(kPlateLeft, kPlateTop, kPlateRight, kPlateBottom);
     cairo_pattern_add_color_stop_rgb(rim, 0, 0.98, 0.98, 1);
     cairo_pattern_add_color_stop_rgb(rim, 0.5, 0.6, 0.6, 0.64);
     cairo_pattern_add_color_stop_rgb(rim, 1, 0.3, 0.3, 0.34);
@@ -428,13 +433,18 @@ void paintAboutPanel(const Canvas& canvas, const AboutText& text)
         Rgba colour;
     };
     const Line lines[] = {
-        {text.product, {"DejaVu Sans Condensed Bold Oblique 36px", 0.5}, top + 24, {0.72, 0.16, 0.44, 1}},
+        {text.product,
+         {"DejaVu Sans Condensed Bold Oblique 36px", 0.5},
+         top + 24,
+         {0.72, 0.16, 0.44, 1}},
         {text.subtitle, {"DejaVu Sans 12px", 4}, top + 74, {0.45, 0.4, 0.45, 1}},
         {text.version, {"DejaVu Sans Bold 15px", 0.5}, top + 112, ink},
         {text.vendor, {"DejaVu Sans 14px", 0.5}, top + 140, ink},
         {text.contact, {"DejaVu Sans Mono 13px", 0}, top + 166, {0.3, 0.3, 0.38, 1}},
-        {"VST is a trademark of Steinberg Media Technologies GmbH", {"DejaVu Sans 8px", 0},
-         top + 195, {0.5, 0.47, 0.5, 1}},
+        {"VST is a trademark of Steinberg Media Technologies GmbH",
+         {"DejaVu Sans 8px", 0},
+         top + 195,
+         {0.5, 0.47, 0.5, 1}},
     };
     for (const Line& line : lines) {
         textPath(cr, line.words, line.style, x, line.top, Align::centre);

@@ -21,11 +21,20 @@ std::string escaped(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -35,7 +44,8 @@ void write(std::string& out, const Element& element, int depth)
 {
     const std::string indent(static_cast<std::size_t>(depth), '\t');
     out += indent + "<" + element.name;
-    for (const auto& [key, value] : element.attributes) out += " " + key + "=\"" + escaped(value) + "\"";
+    for (const auto& [key, value] : element.attributes)
+        out += " " + key + "=\"" + escaped(value) + "\"";
     if (element.children.empty()) {
         out += "/>\n";
         return;
@@ -69,15 +79,21 @@ Element view(Attributes attributes, const Attributes& more = {})
 // A view built from a group template.
 Element groupView(const std::string& templateName, const Box& box)
 {
-    return view(placed("CViewContainer", box), {{"template", templateName}, {"transparent", "true"}});
+    return view(placed("CViewContainer", box),
+                {{"template", templateName}, {"transparent", "true"}});
 }
 
 const Attributes kLabelLook{{"font-color", "~ BlackCColor"},
-                            {"frame-color", "~ BlackCColor"}, {"frame-width", "1"},
-                            {"shadow-color", "~ RedCColor"},  {"transparent", "true"},
-                            {"style-no-frame", "true"},       {"style-3D-in", "false"},
-                            {"style-3D-out", "false"},        {"style-shadow-text", "false"},
-                            {"value-precision", "2"},         {"text-alignment", "center"}};
+                            {"frame-color", "~ BlackCColor"},
+                            {"frame-width", "1"},
+                            {"shadow-color", "~ RedCColor"},
+                            {"transparent", "true"},
+                            {"style-no-frame", "true"},
+                            {"style-3D-in", "false"},
+                            {"style-3D-out", "false"},
+                            {"style-shadow-text", "false"},
+                            {"value-precision", "2"},
+                            {"text-alignment", "center"}};
 
 Element label(const Box& box, const std::string& title, const std::string& font,
               const Attributes& more = {})
@@ -90,33 +106,46 @@ Element label(const Box& box, const std::string& title, const std::string& font,
 
 Element valueField(const Box& box, const std::string& tag)
 {
-    return view(placed("CTextEdit", box),
-                {{"custom-view-name", "UnitsEdit"}, {"control-tag", tag},
-                 {"font", "~ NormalFont"}, {"font-color", "~ BlackCColor"},
-                 {"back-color", "~ GreyCColor"}, {"frame-color", "~ BlackCColor"},
-                 {"style-no-frame", "true"}, {"transparent", "true"},
-                 {"style-round-rect", "true"}, {"round-rect-radius", "6"},
-                 {"value-precision", "2"}, {"text-alignment", "center"},
-                 {"placeholder-title", "1234.56"}, {"immediate-text-change", "false"}});
+    return view(placed("CTextEdit", box), {{"custom-view-name", "UnitsEdit"},
+                                           {"control-tag", tag},
+                                           {"font", "~ NormalFont"},
+                                           {"font-color", "~ BlackCColor"},
+                                           {"back-color", "~ GreyCColor"},
+                                           {"frame-color", "~ BlackCColor"},
+                                           {"style-no-frame", "true"},
+                                           {"transparent", "true"},
+                                           {"style-round-rect", "true"},
+                                           {"round-rect-radius", "6"},
+                                           {"value-precision", "2"},
+                                           {"text-alignment", "center"},
+                                           {"placeholder-title", "1234.56"},
+                                           {"immediate-text-change", "false"}});
 }
 
 Element optionMenu(const Box& box, const std::string& tag)
 {
-    return view(placed("COptionMenu", box),
-                {{"control-tag", tag}, {"font", "~ NormalFont"}, {"font-color", "~ BlackCColor"},
-                 {"back-color", "~ GreyCColor"}, {"frame-color", "~ BlackCColor"},
-                 {"style-round-rect", "true"}, {"transparent", "false"},
-                 {"text-alignment", "center"}, {"title", "SEL 1"},
-                 {"min-value", "0"}, {"max-value", ""}});
+    return view(placed("COptionMenu", box), {{"control-tag", tag},
+                                             {"font", "~ NormalFont"},
+                                             {"font-color", "~ BlackCColor"},
+                                             {"back-color", "~ GreyCColor"},
+                                             {"frame-color", "~ BlackCColor"},
+                                             {"style-round-rect", "true"},
+                                             {"transparent", "false"},
+                                             {"text-alignment", "center"},
+                                             {"title", "SEL 1"},
+                                             {"min-value", "0"},
+                                             {"max-value", ""}});
 }
 
 Element onOffButton(const Box& box, const std::string& tag, const std::string& bitmap,
                     int imageHeight)
 {
-    return view(placed("COnOffButton", box),
-                {{"control-tag", tag}, {"bitmap", bitmap},
-                 {"height-of-one-image", std::to_string(imageHeight)},
-                 {"min-value", "0"}, {"max-value", "1"}, {"transparent", "true"}});
+    return view(placed("COnOffButton", box), {{"control-tag", tag},
+                                              {"bitmap", bitmap},
+                                              {"height-of-one-image", std::to_string(imageHeight)},
+                                              {"min-value", "0"},
+                                              {"max-value", "1"},
+                                              {"transparent", "true"}});
 }
 
 Element containerTemplate(const std::string& name, int width, int height, Attributes look,
@@ -172,29 +201,36 @@ std::string knobGroupName(const KnobGroup& group) { return std::string("Knob ") 
 
 Element knobGroupTemplate(const KnobGroup& group)
 {
-    Element knob = view(placed("CAnimKnob", {5, 12, 96, 96}),
-                        {{"control-tag", group.tag}, {"bitmap", "Silver_for_Pedals"},
-                         {"sub-pixmaps", "63"}, {"height-of-one-image", "96"},
-                         {"min-value", "0"}, {"max-value", "1"}, {"default-value", "0.5"},
-                         {"angle-start", "135"}, {"angle-range", "270"},
-                         {"value-inset", "0"}, {"wheel-inc-value", "0.1"},
-                         {"zoom-factor", "10.0"}, {"transparent", "true"}});
+    Element knob = view(placed("CAnimKnob", {5, 12, 96, 96}), {{"control-tag", group.tag},
+                                                               {"bitmap", "Silver_for_Pedals"},
+                                                               {"sub-pixmaps", "63"},
+                                                               {"height-of-one-image", "96"},
+                                                               {"min-value", "0"},
+                                                               {"max-value", "1"},
+                                                               {"default-value", "0.5"},
+                                                               {"angle-start", "135"},
+                                                               {"angle-range", "270"},
+                                                               {"value-inset", "0"},
+                                                               {"wheel-inc-value", "0.1"},
+                                                               {"zoom-factor", "10.0"},
+                                                               {"transparent", "true"}});
     return groupTemplate(knobGroupName(group), group.box.width, group.box.height,
                          {label({15, 2, 75, 15}, group.title, "~ NormalFontBig"), knob});
 }
 
 Element pageTemplate(const std::string& name, const std::string& bitmap, std::vector<Element> views)
 {
-    return containerTemplate(name, kPageWidth, kPageHeight,
-                             {{"background-color", "~ BlackCColor"}, {"bitmap", bitmap},
-                              {"transparent", "false"}},
-                             std::move(views));
+    return containerTemplate(
+        name, kPageWidth, kPageHeight,
+        {{"background-color", "~ BlackCColor"}, {"bitmap", bitmap}, {"transparent", "false"}},
+        std::move(views));
 }
 
 Element mainPage()
 {
     std::vector<Element> views = pageCommonViews("Main");
-    for (const KnobGroup& group : kKnobGroups) views.push_back(groupView(knobGroupName(group), group.box));
+    for (const KnobGroup& group : kKnobGroups)
+        views.push_back(groupView(knobGroupName(group), group.box));
     views.push_back(valueField({240, 185, 75, 15}, "controlID::m_dRevTime"));
     views.push_back(valueField({410, 185, 75, 15}, "controlID::m_dGain"));
     views.push_back(valueField({240, 315, 75, 15}, "controlID::m_dWetLevel"));
@@ -236,14 +272,20 @@ Element editorTemplate()
     switcher.attributes.insert(switcher.attributes.end(), kSwitchAttributes.begin(),
                                kSwitchAttributes.end());
     Element segments = view(placed("CSegmentButton", {220, 680, 250, 20}),
-                            {{"control-tag", kPageTag}, {"segment-names", "Main,Options,About"},
-                             {"style", "horizontal"}, {"min-value", "0"}, {"max-value", "2"},
-                             {"default-value", "0"}, {"font", "~ SystemFont"},
-                             {"text-alignment", "center"}, {"text-color", "~ BlackCColor"},
+                            {{"control-tag", kPageTag},
+                             {"segment-names", "Main,Options,About"},
+                             {"style", "horizontal"},
+                             {"min-value", "0"},
+                             {"max-value", "2"},
+                             {"default-value", "0"},
+                             {"font", "~ SystemFont"},
+                             {"text-alignment", "center"},
+                             {"text-color", "~ BlackCColor"},
                              {"text-color-highlighted", "~ WhiteCColor"},
                              {"gradient", "kLightGreyCColor"},
                              {"gradient-highlighted", "kDarkGreyCColor"},
-                             {"frame-color", "~ WhiteCColor"}, {"frame-width", "1"},
+                             {"frame-color", "~ WhiteCColor"},
+                             {"frame-width", "1"},
                              {"round-radius", "2"}});
     return containerTemplate("Editor", kPageWidth, 700,
                              {{"background-color", "~ GreyCColor"}, {"transparent", "false"}},
@@ -252,12 +294,9 @@ Element editorTemplate()
 
 Element switchTemplate()
 {
-    Attributes attributes{{"name", "UISwitchView 0"},
-                          {"class", "UIViewSwitchContainer"},
-                          {"origin", "0, 0"},
-                          {"size", pair(kPageWidth, kPageHeight)},
-                          {"mouse-enabled", "true"},
-                          {"transparent", "false"}};
+    Attributes attributes{{"name", "UISwitchView 0"}, {"class", "UIViewSwitchContainer"},
+                          {"origin", "0, 0"},         {"size", pair(kPageWidth, kPageHeight)},
+                          {"mouse-enabled", "true"},  {"transparent", "false"}};
     attributes.insert(attributes.end(), kSwitchAttributes.begin(), kSwitchAttributes.end());
     return {"template", std::move(attributes), {}};
 }
@@ -272,10 +311,9 @@ std::vector<Element> stagingTemplates()
         if (index < 3)
             views.push_back(view(placed("CViewContainer", {0, 0, kPageWidth, kPageHeight}),
                                  {{"template", kPages[index]}}));
-        templates.push_back(containerTemplate("Off Screen View " + std::to_string(index + 1), 1024,
-                                              791, {{"background-color", "~ BlackCColor"},
-                                                    {"transparent", "false"}},
-                                              std::move(views)));
+        templates.push_back(containerTemplate(
+            "Off Screen View " + std::to_string(index + 1), 1024, 791,
+            {{"background-color", "~ BlackCColor"}, {"transparent", "false"}}, std::move(views)));
     }
     return templates;
 }
@@ -291,8 +329,9 @@ Element colours()
 Element gradients()
 {
     Element list{"gradients", {}, {}};
-    for (const auto& [name, rgba] : {std::pair<std::string, std::string>{"kLightGreyCColor", "#c8c8c8ff"},
-                                     {"kDarkGreyCColor", "#646464ff"}}) {
+    for (const auto& [name, rgba] :
+         {std::pair<std::string, std::string>{"kLightGreyCColor", "#c8c8c8ff"},
+          {"kDarkGreyCColor", "#646464ff"}}) {
         list.children.push_back({"gradient",
                                  {{"name", name}},
                                  {{"color-stop", {{"rgba", rgba}, {"start", "0"}}, {}},
@@ -304,17 +343,18 @@ Element gradients()
 Element controlTags()
 {
     const std::pair<const char*, int> tags[] = {
-        {"controlID::m_dVolume", 0},        {"controlID::m_dRevTime", 1},
-        {"controlID::m_dWetLevel", 2},      {"controlID::m_uInputChannel", 8},
-        {"controlID::m_uOffOn", 39},        {"controlID::m_uVIEW", 29},
-        {"controlID::m_dGain", 3},          {"controlID::m_uWideModeOFFON", 6},
-        {"XY_TRACKPAD", 131073},            {"VECTOR_JOYSTICK", 131074},
-        {"PRESET_NAME", 131075},            {"WRITE_PRESET_FILE", 131076},
+        {"controlID::m_dVolume", 0},   {"controlID::m_dRevTime", 1},
+        {"controlID::m_dWetLevel", 2}, {"controlID::m_uInputChannel", 8},
+        {"controlID::m_uOffOn", 39},   {"controlID::m_uVIEW", 29},
+        {"controlID::m_dGain", 3},     {"controlID::m_uWideModeOFFON", 6},
+        {"XY_TRACKPAD", 131073},       {"VECTOR_JOYSTICK", 131074},
+        {"PRESET_NAME", 131075},       {"WRITE_PRESET_FILE", 131076},
         {"SCALE_GUI_SIZE", 131077},
     };
     Element list{"control-tags", {}, {}};
     for (const auto& [name, tag] : tags)
-        list.children.push_back({"control-tag", {{"name", name}, {"tag", std::to_string(tag)}}, {}});
+        list.children.push_back(
+            {"control-tag", {{"name", name}, {"tag", std::to_string(tag)}}, {}});
     return list;
 }
 
@@ -358,10 +398,9 @@ std::string writeUiDescription(const std::vector<Picture>& pictures)
 
     std::vector<Element> templates{switchTemplate(), mainPage(), optionsPage(), aboutPage()};
     for (const char* page : kPages) {
-        templates.push_back(groupTemplate(
-            lampGroupName(page), 75, 53,
-            {onOffButton({20, 2, 32, 32}, kOnOffTag, "Red", 32),
-             label({0, 36, 75, 15}, "On/Off", "~ NormalFont")}));
+        templates.push_back(groupTemplate(lampGroupName(page), 75, 53,
+                                          {onOffButton({20, 2, 32, 32}, kOnOffTag, "Red", 32),
+                                           label({0, 36, 75, 15}, "On/Off", "~ NormalFont")}));
     }
     for (const KnobGroup& group : kKnobGroups) templates.push_back(knobGroupTemplate(group));
     for (const char* page : kPages) {
