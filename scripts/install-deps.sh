@@ -14,8 +14,8 @@ packages=(
   libsndfile1-dev
   # GUI toolkit: drawing, text, window, keyboard, XML
   libcairo2-dev libpango1.0-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
-  # a font for text rendering (tests check that text is drawn)
-  fonts-dejavu-core
+  # fonts for the toolkit's text and the artwork's lettering; PNG compression for the artwork
+  fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
 )
