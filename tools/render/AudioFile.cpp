@@ -45,22 +45,29 @@ AudioReader::~AudioReader()
     if (file) sf_close(file);
 }
 
+// Reads ahead a whole chunk at a time and serves requests from it: a
+// renderer asks for one block at a time, and a read call per block would
+// cost more than the copying.
 size_t AudioReader::read(float* const* channels, size_t frames)
 {
     const auto count = static_cast<size_t>(info.channels);
     size_t done = 0;
     while (done < frames) {
-        const size_t wanted = std::min(frames - done, kChunkFrames);
-        interleaved.resize(kChunkFrames * count);
-        const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(wanted));
-        if (got <= 0) break;
-        const auto gotFrames = static_cast<size_t>(got);
+        if (chunkOffset == chunkFrames) {
+            interleaved.resize(kChunkFrames * count);
+            const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(kChunkFrames));
+            chunkFrames = got > 0 ? static_cast<size_t>(got) : 0;
+            chunkOffset = 0;
+            if (chunkFrames == 0) break;
+        }
+        const size_t take = std::min(frames - done, chunkFrames - chunkOffset);
+        const float* source = interleaved.data() + chunkOffset * count;
         for (size_t c = 0; c < count; ++c) {
             float* destination = channels[c] + done;
-            for (size_t n = 0; n < gotFrames; ++n) destination[n] = interleaved[n * count + c];
+            for (size_t n = 0; n < take; ++n) destination[n] = source[n * count + c];
         }
-        done += gotFrames;
-        if (gotFrames < wanted) break;
+        chunkOffset += take;
+        done += take;
     }
     return done;
 }

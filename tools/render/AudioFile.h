@@ -44,7 +44,9 @@ private:
     std::string path;
     SNDFILE* file = nullptr;
     SF_INFO info{};
-    std::vector<float> interleaved;
+    std::vector<float> interleaved;  // the chunk read ahead
+    size_t chunkFrames = 0;          // frames in it
+    size_t chunkOffset = 0;          // frames already handed out
 };
 
 // Writes a file chunk by chunk to a temporary name; commit() renames it over
