@@ -51,12 +51,16 @@ PluginCore::PluginCore()
     fillDescription();
     initPluginParameters();
     initPluginPresets();
-    updateMixScale();
+    updateBlockConstants();
 }
 
-void PluginCore::updateMixScale()
+void PluginCore::updateBlockConstants()
 {
     mixScale = m_dGain / (2.0 * m_dWetLevel + 1.0);
+    // Routing by InputChannel: 0 Stereo, 1 Left into both, 2 Right into both, 3 Swap.
+    const auto routing = static_cast<uint32_t>(m_uInputChannel);
+    leftSourceChannel = routing > 1 ? 1 : 0;
+    rightSourceChannel = (routing == 0 || routing == 2) ? 1 : 0;
 }
 
 PluginCore::~PluginCore()
@@ -184,8 +188,14 @@ bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, Paramet
 {
     switch (controlId) {
         case controlID::m_dRevTime: {
-            // Every comb of both reverberators takes the first comb's gain.
-            const double g = std::pow(10.0, -0.003 * 26.83 / actualValue);
+            // Every comb of both reverberators takes the first comb's gain. Each
+            // synchronisation re-applies it; the power is recomputed only when
+            // Rev Time moved (same value, same result).
+            if (actualValue != sharedGainRevTime) {
+                sharedGainRevTime = actualValue;
+                sharedGain = std::pow(10.0, -0.003 * 26.83 / actualValue);
+            }
+            const double g = sharedGain;
             reverbLeft->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
             reverbRight->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
             return true;
@@ -208,9 +218,9 @@ bool PluginCore::beginBlock(AudioBlockInfo& block)
         blockCounter = 0;
         refreshBoundVariables();
     }
-    // Gain and wet level change only between blocks, so the mix law's
-    // division is done once here instead of per frame; the result is the same.
-    updateMixScale();
+    // Gain, wet level and routing change only between blocks, so what they
+    // imply is worked out once here instead of per frame; the result is the same.
+    updateBlockConstants();
     return true;
 }
 
@@ -242,13 +252,8 @@ bool PluginCore::processFrame(AudioFrameInfo& frame)
     if (frame.inputFormat != ChannelFormats::kStereo || frame.outputFormat != ChannelFormats::kStereo)
         return false;
 
-    // Routing by InputChannel: 0 Stereo, 1 Left into both, 2 Right into both, 3 Swap.
-    const auto routing = static_cast<uint32_t>(m_uInputChannel);
-    const float leftSource = routing > 1 ? frame.inputFrame[1] : frame.inputFrame[0];
-    const float rightSource =
-        (routing == 0 || routing == 2) ? frame.inputFrame[1] : frame.inputFrame[0];
-    const double xL = cleanInput(leftSource);
-    const double xR = cleanInput(rightSource);
+    const double xL = cleanInput(frame.inputFrame[leftSourceChannel]);
+    const double xR = cleanInput(frame.inputFrame[rightSourceChannel]);
     double yL = xL;
     double yR = xR;
     if (effectOn) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // The reverb effect: two Schroeder reverberators, one per output channel,
@@ -86,7 +87,7 @@ private:
     void rebuildBothReverbs();
     ReverbSettings settingsFor(const ScalingColumn& column) const;
     static double allPassGain(double attenuationDb);
-    void updateMixScale();
+    void updateBlockConstants();
 
     int32_t integerSampleRate = 0;  // all delay arithmetic uses this
     // The reverb network's design constants.
@@ -111,7 +112,13 @@ private:
     int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
     bool blockHasMidi = true;     // the current block's queue holds events
-    double mixScale = 0.0;        // m_dGain / (1 + 2 m_dWetLevel), set at every block start
+    // Worked out at every block start from the bound members.
+    double mixScale = 0.0;          // m_dGain / (1 + 2 m_dWetLevel)
+    uint32_t leftSourceChannel = 0;   // input channel feeding the left reverberator
+    uint32_t rightSourceChannel = 1;  // input channel feeding the right one
+    // The last Rev Time synchronised and its shared comb gain magnitude.
+    double sharedGainRevTime = std::numeric_limits<double>::quiet_NaN();
+    double sharedGain = 0.0;
 
     // Bound to the parameters of the same ids; written only at synchronisations.
     double m_dVolume = 0.0;

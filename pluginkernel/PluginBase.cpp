@@ -56,17 +56,14 @@ bool PluginBase::reservedHook() { return true; }
 // capped at the arrays' capacity so no caller can overrun them.
 bool PluginBase::processBlock(AudioBlockInfo& block)
 {
-    inputFrame.fill(0.0f);
-    outputFrame.fill(0.0f);
-    auxInputFrame.fill(0.0f);
-    auxOutputFrame.fill(0.0f);
+    frameArrays = FrameArrays{};
     if (!description.processFrames) return false;
 
     AudioFrameInfo frame;
-    frame.inputFrame = inputFrame.data();
-    frame.outputFrame = outputFrame.data();
-    frame.auxInputFrame = auxInputFrame.data();
-    frame.auxOutputFrame = auxOutputFrame.data();
+    frame.inputFrame = frameArrays.input.data();
+    frame.outputFrame = frameArrays.output.data();
+    frame.auxInputFrame = frameArrays.auxInput.data();
+    frame.auxOutputFrame = frameArrays.auxOutput.data();
     frame.inputChannelCount = std::min(block.inputChannelCount, kMaxFrameChannels);
     frame.outputChannelCount = std::min(block.outputChannelCount, kMaxFrameChannels);
     frame.auxInputChannelCount = std::min(block.auxInputChannelCount, kMaxFrameChannels);
@@ -94,14 +91,14 @@ bool PluginBase::processBlock(AudioBlockInfo& block)
     const double secondsPerFrame = 1.0 / sampleRate;
 
     for (uint32_t i = 0; i < block.frameCount; ++i) {
-        gatherFrame(inputFrame.data(), inputs, inputCount, i);
-        if (hasAux) gatherFrame(auxInputFrame.data(), auxInputs, auxInputCount, i);
+        gatherFrame(frameArrays.input.data(), inputs, inputCount, i);
+        if (hasAux) gatherFrame(frameArrays.auxInput.data(), auxInputs, auxInputCount, i);
 
         frame.frameIndex = i;
         processFrame(frame);
 
-        scatterFrame(outputFrame.data(), outputs, outputCount, i);
-        if (hasAux) scatterFrame(auxOutputFrame.data(), auxOutputs, auxOutputCount, i);
+        scatterFrame(frameArrays.output.data(), outputs, outputCount, i);
+        if (hasAux) scatterFrame(frameArrays.auxOutput.data(), auxOutputs, auxOutputCount, i);
 
         if (time) {
             time->absoluteFrameIndex += 1;

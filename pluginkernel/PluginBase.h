@@ -148,11 +148,14 @@ protected:
     void* startupValue = nullptr;
 
 private:
-    using FrameArray = std::array<float, kMaxFrameChannels>;
-    FrameArray inputFrame{};
-    FrameArray outputFrame{};
-    FrameArray auxInputFrame{};
-    FrameArray auxOutputFrame{};
+    // The per-frame scratch, kept together so one clear covers it.
+    struct FrameArrays {
+        std::array<float, kMaxFrameChannels> input{};
+        std::array<float, kMaxFrameChannels> output{};
+        std::array<float, kMaxFrameChannels> auxInput{};
+        std::array<float, kMaxFrameChannels> auxOutput{};
+    };
+    FrameArrays frameArrays;
 
     std::vector<std::unique_ptr<PluginParameter>> parameters;  // registration order, owning
     std::map<int32_t, PluginParameter*> parametersById;         // first registration wins

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,17 @@ public:
 
 int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios)
 {
+    // Ratios compare benchmarks run at different moments; repeating them in a
+    // random interleaved order and taking medians keeps a passing load spike
+    // or a clock change from landing on one side only. Flags given on the
+    // command line come later and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleave, aggregates});
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
