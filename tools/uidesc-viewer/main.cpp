@@ -49,6 +49,24 @@ struct PrintingController : IController {
     }
 };
 
+// Answers the knob mode the description's "Settings" block asks for
+// ("KnobAction": 0 circular, 1 relative circular, else linear), as the
+// plug-in's editor does; without the setting each knob keeps its default.
+class ViewerEditor : public VSTGUIEditorInterface {
+public:
+    explicit ViewerEditor(const UIDescription& description)
+    {
+        int32_t action = 0;
+        if (const UIAttributes* settings = description.getCustomAttributes("Settings"))
+            if (settings->getIntegerAttribute("KnobAction", action))
+                knobMode = action == 0 || action == 1 ? action : 2;
+    }
+    int32_t getKnobMode() const override { return knobMode; }
+
+private:
+    int32_t knobMode = -1;
+};
+
 // The top-level window standing in for a host's window.
 class HostWindow final : private IEventHandler {
 public:
@@ -183,7 +201,8 @@ int main(int argc, char** argv)
     if (!description->parse()) return fail(path + ": " + description->getParseError());
 
     PrintingController controller;
-    SharedPointer<CView> view = owned(description->createView(templateName, &controller));
+    // The frame adopts the view's creation reference in addView.
+    CView* view = description->createView(templateName, &controller);
     if (!view) return fail("no template named \"" + templateName + "\"");
 
     auto runLoop = std::make_shared<PollRunLoop>();
@@ -197,7 +216,8 @@ int main(int argc, char** argv)
 
         SignalWatch signals(*runLoop);
         HostWindow host(*runLoop, "uidesc-viewer: " + templateName, width, height);
-        auto* frame = new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), nullptr);
+        ViewerEditor editor(*description);
+        auto* frame = new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), &editor);
         view->setViewSize(CRect(size).originize(), false);
         frame->addView(view);
         frame->setTransform(CGraphicsTransform().scale(scale, scale));
