@@ -231,6 +231,36 @@ void X11PlatformFrame::invalidRect(const CRect& rect)
 
 void X11PlatformFrame::flush()
 {
+    if (dispatching)
+        drawPending();
+    else
+        drawAndHandleQueuedEvents();
+}
+
+void X11PlatformFrame::drawAndHandleQueuedEvents()
+{
+    // Sending a large image can make xcb read what the server sent meanwhile
+    // into its queue; the descriptor then shows nothing to read, so those
+    // events are handled here rather than wait for the next one.
+    bool destroyed = false;
+    destroyedFlag = &destroyed;
+    for (;;) {
+        drawPending();
+        xcb_generic_event_t* event = xcb_poll_for_queued_event(connection);
+        if (!event) break;
+        dispatching = true;
+        for (; event; event = xcb_poll_for_queued_event(connection)) {
+            dispatch(event);
+            std::free(event);
+            if (destroyed) return;
+        }
+        dispatching = false;
+    }
+    destroyedFlag = nullptr;
+}
+
+void X11PlatformFrame::drawPending()
+{
     lastDrawn.clear();
     const CRect bufferRect(0, 0, cairo_image_surface_get_width(backBuffer),
                            cairo_image_surface_get_height(backBuffer));
@@ -305,6 +335,7 @@ void X11PlatformFrame::onEvent()
 {
     bool destroyed = false;
     destroyedFlag = &destroyed;
+    dispatching = true;
     // Dispatches and frees `event`; false when a handler destroyed the frame.
     auto handle = [&](xcb_generic_event_t* event) {
         dispatch(event);
@@ -327,6 +358,7 @@ void X11PlatformFrame::onEvent()
         }
         if (next && !handle(next)) return;
     }
+    dispatching = false;
     destroyedFlag = nullptr;
     if (xcb_connection_has_error(connection)) {
         // A broken connection stays readable forever: stop listening.
@@ -334,7 +366,7 @@ void X11PlatformFrame::onEvent()
         registered = false;
         return;
     }
-    flush();
+    drawAndHandleQueuedEvents();
 }
 
 void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)

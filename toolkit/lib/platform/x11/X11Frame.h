@@ -57,6 +57,8 @@ private:
     bool connect(uint32_t parentWindow);
     bool setUpKeyboard();
     void createBackBuffer();
+    void drawPending();
+    void drawAndHandleQueuedEvents();
     void onEvent() override;
     void dispatch(const xcb_generic_event_t* event);
     void handleButtonPress(const xcb_button_press_event_t* event);
@@ -86,6 +88,8 @@ private:
     uint64_t drawnTotal = 0;
     // Set to true by the destructor while events are being dispatched.
     bool* destroyedFlag = nullptr;
+    // True while an event is being handled: a flush then only draws.
+    bool dispatching = false;
 
     xkb_context* keyboardContext = nullptr;
     xkb_keymap* keymap = nullptr;
