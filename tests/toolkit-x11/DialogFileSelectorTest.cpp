@@ -41,8 +41,9 @@ protected:
     void fakeProgram(const std::string& name, const std::string& answer, int status = 0)
     {
         const auto path = folder / "bin" / name;
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << (folder / "arguments").string()
-                            << "'\nprintf '%s\\n' '" << answer << "'\nexit " << status << "\n";
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '"
+                            << (folder / "arguments").string() << "'\nprintf '%s\\n' '" << answer
+                            << "'\nexit " << status << "\n";
         chmod(path.c_str(), 0755);
     }
     std::vector<std::string> recordedArguments()
@@ -55,7 +56,8 @@ protected:
     // Runs a save dialog as the preset writer does; the chosen path or empty.
     std::string runSaveDialog(const std::string& title = "Save preset")
     {
-        CNewFileSelector* selector = CNewFileSelector::create(nullptr, CNewFileSelector::kSelectSaveFile);
+        CNewFileSelector* selector =
+            CNewFileSelector::create(nullptr, CNewFileSelector::kSelectSaveFile);
         selector->setTitle(title);
         selector->setInitialDirectory("/home/user/presets");
         selector->setDefaultSaveName("Preset_X.txt");
@@ -83,18 +85,24 @@ TEST_F(DialogFileSelectorTest, SaveDialogRunsZenityFirstElseKdialog)
         {"kdialog",
          {"kdialog"},
          {"--title", "Save preset", "--getsavefilename", "/home/user/presets/Preset_X.txt"}},
-        {"both", {"kdialog", "zenity"}, {"--file-selection", "--save", "--confirm-overwrite",
-                                         "--title=Save preset", "--filename=/home/user/presets/Preset_X.txt"}},
+        {"both",
+         {"kdialog", "zenity"},
+         {"--file-selection", "--save", "--confirm-overwrite", "--title=Save preset",
+          "--filename=/home/user/presets/Preset_X.txt"}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         std::filesystem::remove_all(folder / "bin");
         std::filesystem::create_directories(folder / "bin");
-        for (const std::string& program : testCase.programs) fakeProgram(program, "/chosen/" + program + ".txt");
-        const std::string used = testCase.programs.back() == "zenity" || testCase.programs.size() > 1 ? "zenity" : "kdialog";
+        for (const std::string& program : testCase.programs)
+            fakeProgram(program, "/chosen/" + program + ".txt");
+        const std::string used =
+            testCase.programs.back() == "zenity" || testCase.programs.size() > 1 ? "zenity"
+                                                                                 : "kdialog";
         EXPECT_EQ(runSaveDialog(), "/chosen/" + used + ".txt");
         std::vector<std::string> expected{(folder / "bin" / used).string()};
-        expected.insert(expected.end(), testCase.expectedArguments.begin(), testCase.expectedArguments.end());
+        expected.insert(expected.end(), testCase.expectedArguments.begin(),
+                        testCase.expectedArguments.end());
         EXPECT_EQ(recordedArguments(), expected);
     }
 }
@@ -112,7 +120,8 @@ TEST_F(DialogFileSelectorTest, TitleReachesTheProgramVerbatimWithoutAShell)
 {
     fakeProgram("zenity", "/chosen/file.txt");
     const std::string marker = (folder / "pwned").string();
-    const std::string title = "$(touch " + marker + "); `touch " + marker + "` 'quoted' \"x\" | & ;";
+    const std::string title =
+        "$(touch " + marker + "); `touch " + marker + "` 'quoted' \"x\" | & ;";
     EXPECT_EQ(runSaveDialog(title), "/chosen/file.txt");
     EXPECT_FALSE(std::filesystem::exists(marker));
     std::vector<std::string> arguments = recordedArguments();

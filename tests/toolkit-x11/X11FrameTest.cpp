@@ -24,7 +24,10 @@ namespace {
 
 const CColor kBackground{30, 60, 90};
 
-void* windowHandle(uint32_t window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+void* windowHandle(uint32_t window)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
 
 uint32_t rgb(const CColor& c) { return toolkit_test::argb(c) & 0xffffffu; }
 
@@ -247,9 +250,9 @@ TEST_F(X11FrameTest, RedrawsOnlyWhatChangedAndExposesWithoutDrawing)
 {
     auto* newFrame = new CFrame(CRect(0, 0, 200, 200), nullptr);
     newFrame->setBackgroundColor(kBackground);
-    auto* button = new COnOffButton(CRect(40, 50, 60, 70), nullptr, 1,
-                                    toolkit_test::framesBitmap(20, 20, {toolkit_test::kLampOff,
-                                                                        toolkit_test::kLampOn}));
+    auto* button = new COnOffButton(
+        CRect(40, 50, 60, 70), nullptr, 1,
+        toolkit_test::framesBitmap(20, 20, {toolkit_test::kLampOff, toolkit_test::kLampOn}));
     newFrame->addView(button);
     open(newFrame);
     X11PlatformFrame* platform = getX11Frame(frame);
@@ -293,12 +296,16 @@ TEST_F(X11FrameTest, MouseEventsReachTheViewUnderThePointer)
         std::vector<std::string> expected;
     } cases[] = {
         {"enter", {"mousemove", "--window", w, "10", "20"}, {"entered"}},
-        {"left click", {"mousemove", "--window", w, "10", "20", "click", "1"}, {"down 10,20 L", "up 10,20 L"}},
+        {"left click",
+         {"mousemove", "--window", w, "10", "20", "click", "1"},
+         {"down 10,20 L", "up 10,20 L"}},
         {"right click", {"click", "3"}, {"down 10,20 R", "up 10,20 R"}},
         {"wheel up", {"click", "4"}, {"wheel y +"}},
         {"wheel down", {"click", "5"}, {"wheel y -"}},
         {"wheel left", {"click", "6"}, {"wheel x +"}},
-        {"shift click", {"keydown", "shift", "click", "1", "keyup", "shift"}, {"down 10,20 L shift", "up 10,20 L shift"}},
+        {"shift click",
+         {"keydown", "shift", "click", "1", "keyup", "shift"},
+         {"down 10,20 L shift", "up 10,20 L shift"}},
         {"drag",
          {"sleep", "0.5", "mousedown", "1", "mousemove", "--window", w, "30", "40", "mouseup", "1"},
          {"down 10,20 L", "moved 30,40 L", "up 30,40 L"}},
@@ -421,7 +428,8 @@ TEST_F(X11FrameTest, ClosingFromInsideAnEventHandlerIsSafe)
     auto* newFrame = new CFrame(CRect(0, 0, 100, 100), nullptr);
     newFrame->addView(new ClosingView(CRect(0, 0, 100, 100)));
     open(newFrame);
-    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), "10", "10", "click", "1"}));
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", std::to_string(window), "10", "10", "click", "1"}));
     EXPECT_TRUE(runLoop->runUntil([&] { return runLoop->eventHandlerCount() == 0; }, 3s));
     frame = nullptr;  // closed by the view
     display.sync();

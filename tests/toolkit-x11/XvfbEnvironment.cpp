@@ -123,7 +123,8 @@ uint32_t XDisplay::createTopLevel(uint16_t width, uint16_t height)
     uint32_t window = xcb_generate_id(conn);
     const uint32_t values[] = {screen->white_pixel};
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                      values);
     xcb_map_window(conn, window);
     sync();
     return window;
@@ -131,7 +132,8 @@ uint32_t XDisplay::createTopLevel(uint16_t width, uint16_t height)
 
 std::vector<uint32_t> XDisplay::children(uint32_t window)
 {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr));
     if (!tree) return {};
     xcb_window_t* list = xcb_query_tree_children(tree.get());
     return {list, list + xcb_query_tree_children_length(tree.get())};
@@ -143,7 +145,8 @@ std::vector<uint32_t> XDisplay::property32(uint32_t window, const char* name)
         conn, xcb_intern_atom(conn, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE) return {};
     Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        conn, xcb_get_property(conn, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+        conn, xcb_get_property(conn, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr));
     if (!property || property->format != 32) return {};
     auto* values = static_cast<uint32_t*>(xcb_get_property_value(property.get()));
     return {values, values + xcb_get_property_value_length(property.get()) / 4};
@@ -151,7 +154,8 @@ std::vector<uint32_t> XDisplay::property32(uint32_t window, const char* name)
 
 VSTGUI::CRect XDisplay::geometry(uint32_t window)
 {
-    Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr));
+    Reply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr));
     if (!reply) return {};
     return VSTGUI::CRect(reply->x, reply->y, reply->x + reply->width, reply->y + reply->height);
 }
@@ -165,7 +169,8 @@ bool XDisplay::isViewable(uint32_t window)
 
 uint32_t XDisplay::inputFocus()
 {
-    Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
     return reply ? reply->focus : 0;
 }
 
@@ -173,9 +178,11 @@ VSTGUI::PixelBuffer XDisplay::pixels(uint32_t window)
 {
     VSTGUI::PixelBuffer image;
     VSTGUI::CRect size = geometry(window);
-    auto width = static_cast<uint16_t>(size.getWidth()), height = static_cast<uint16_t>(size.getHeight());
+    auto width = static_cast<uint16_t>(size.getWidth()),
+         height = static_cast<uint16_t>(size.getHeight());
     Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        conn, xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr));
+        conn, xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+        nullptr));
     if (!reply || xcb_get_image_data_length(reply.get()) < width * height * 4) return image;
     image.width = width;
     image.height = height;
@@ -191,7 +198,8 @@ VSTGUI::PixelBuffer XDisplay::pixels(uint32_t window)
 
 void XDisplay::sync()
 {
-    Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 }
 
 }  // namespace x11_test

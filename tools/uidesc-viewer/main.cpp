@@ -78,8 +78,8 @@ public:
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         window = xcb_generate_id(connection);
         const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height,
-                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width,
+                          height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(title.size()), title.data());
@@ -113,7 +113,8 @@ public:
 private:
     uint32_t atom(const char* name)
     {
-        auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        auto cookie =
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
         uint32_t result = reply ? reply->atom : 0;
         std::free(reply);
@@ -189,7 +190,8 @@ int main(int argc, char** argv)
         else
             return fail("usage: uidesc-viewer <description.uidesc> [template] [--scale factor]");
     }
-    if (path.empty()) return fail("usage: uidesc-viewer <description.uidesc> [template] [--scale factor]");
+    if (path.empty())
+        return fail("usage: uidesc-viewer <description.uidesc> [template] [--scale factor]");
     if (!(scale > 0. && scale <= 8.)) return fail("scale must be in (0, 8]");
 
     auto content = readWholeFile(path);
@@ -217,12 +219,13 @@ int main(int argc, char** argv)
         SignalWatch signals(*runLoop);
         HostWindow host(*runLoop, "uidesc-viewer: " + templateName, width, height);
         ViewerEditor editor(*description);
-        auto* frame = new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), &editor);
+        auto* frame =
+            new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), &editor);
         view->setViewSize(CRect(size).originize(), false);
         frame->addView(view);
         frame->setTransform(CGraphicsTransform().scale(scale, scale));
         if (host.isOpen() && frame->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host.id())),
-                        PlatformType::kX11EmbedWindowID)) {
+                                         PlatformType::kX11EmbedWindowID)) {
             // The editor's refresh: dirty views are drawn every 50 ms.
             auto idle = makeOwned<CVSTGUITimer>([frame](CVSTGUITimer*) { frame->idle(); }, 50u);
             frame->idle();

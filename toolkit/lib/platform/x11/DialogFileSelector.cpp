@@ -102,15 +102,22 @@ std::vector<std::string> DialogFileSelector::commandFor(const std::string& progr
         if (!getTitle().empty()) command.insert(command.end(), {"--title", getTitle()});
         if (!parentWindow.empty()) command.insert(command.end(), {"--attach", parentWindow});
         switch (getStyle()) {
-            case kSelectSaveFile: command.push_back("--getsavefilename"); break;
-            case kSelectDirectory: command.push_back("--getexistingdirectory"); break;
-            case kSelectFile: command.push_back("--getopenfilename"); break;
+            case kSelectSaveFile:
+                command.push_back("--getsavefilename");
+                break;
+            case kSelectDirectory:
+                command.push_back("--getexistingdirectory");
+                break;
+            case kSelectFile:
+                command.push_back("--getopenfilename");
+                break;
         }
         command.push_back(suggested.empty() ? std::string(".") : suggested);
         return command;
     }
     command.push_back("--file-selection");
-    if (getStyle() == kSelectSaveFile) command.insert(command.end(), {"--save", "--confirm-overwrite"});
+    if (getStyle() == kSelectSaveFile)
+        command.insert(command.end(), {"--save", "--confirm-overwrite"});
     if (getStyle() == kSelectDirectory) command.push_back("--directory");
     if (!getTitle().empty()) command.push_back("--title=" + getTitle());
     if (!suggested.empty()) command.push_back("--filename=" + suggested);

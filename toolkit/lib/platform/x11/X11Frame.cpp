@@ -55,8 +55,7 @@ bool isLittleEndianHost()
 }  // namespace
 
 std::unique_ptr<X11PlatformFrame> X11PlatformFrame::create(IPlatformFrameCallback* callback,
-                                                           const CRect& size,
-                                                           uint32_t parentWindow,
+                                                           const CRect& size, uint32_t parentWindow,
                                                            IRunLoop* runLoop)
 {
     if (!callback || !runLoop || parentWindow == 0) return nullptr;
@@ -77,7 +76,8 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
     if (xcb_connection_has_error(connection)) return false;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     // The back buffer is sent as 32-bit pixels in the host's byte order.
-    if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != isLittleEndianHost()) return false;
+    if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != isLittleEndianHost())
+        return false;
 
     ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parentWindow), nullptr));
@@ -86,7 +86,8 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
     bool thirtyTwoBitPixels = false;
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
          xcb_format_next(&formats))
-        if (formats.data->depth == depth && formats.data->bits_per_pixel == 32) thirtyTwoBitPixels = true;
+        if (formats.data->depth == depth && formats.data->bits_per_pixel == 32)
+            thirtyTwoBitPixels = true;
     if (!thirtyTwoBitPixels || (depth != 24 && depth != 32)) return false;
     parent = parentWindow;
     uint32_t maxRequest = xcb_get_maximum_request_length(connection);
@@ -133,10 +134,9 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
 
 bool X11PlatformFrame::setUpKeyboard()
 {
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                     XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                     nullptr, nullptr))
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return false;
     keyboardContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!keyboardContext) return false;
@@ -149,10 +149,14 @@ bool X11PlatformFrame::setUpKeyboard()
     if (!keyboardState) return false;
     // Each key event carries the core modifier mask; xkb names the same eight
     // modifiers, so the state is brought up to date from the event alone.
-    static const char* const coreNames[8] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS,
-                                             XKB_MOD_NAME_CTRL,  "Mod1",
-                                             "Mod2",             "Mod3",
-                                             "Mod4",             "Mod5"};
+    static const char* const coreNames[8] = {XKB_MOD_NAME_SHIFT,
+                                             XKB_MOD_NAME_CAPS,
+                                             XKB_MOD_NAME_CTRL,
+                                             "Mod1",
+                                             "Mod2",
+                                             "Mod3",
+                                             "Mod4",
+                                             "Mod5"};
     for (size_t bit = 0; bit < 8; ++bit) {
         xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap, coreNames[bit]);
         coreToXkbModifier[bit] = index == XKB_MOD_INVALID ? 0 : 1u << index;
@@ -169,8 +173,8 @@ X11PlatformFrame::~X11PlatformFrame()
     if (keymap) xkb_keymap_unref(keymap);
     if (keyboardContext) xkb_context_unref(keyboardContext);
     if (connection) {
-        if (keyboardFocusHeld && parent) xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
-                                                             parent, XCB_CURRENT_TIME);
+        if (keyboardFocusHeld && parent)
+            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
         if (gc) xcb_free_gc(connection, gc);
         if (window) xcb_destroy_window(connection, window);
         xcb_flush(connection);
@@ -305,17 +309,18 @@ void X11PlatformFrame::copyToWindow(const CRect& area)
     // A request holds at most maxRequestBytes: send tall areas in bands.
     const size_t rowsPerRequest = std::max<size_t>(1, (maxRequestBytes - 64) / rowBytes);
     for (auto top = static_cast<int32_t>(rect.top); top < static_cast<int32_t>(rect.bottom);) {
-        const size_t rows =
-            std::min<size_t>(rowsPerRequest, static_cast<size_t>(static_cast<int32_t>(rect.bottom) - top));
+        const size_t rows = std::min<size_t>(
+            rowsPerRequest, static_cast<size_t>(static_cast<int32_t>(rect.bottom) - top));
         rowScratch.resize(rows * rowBytes);
         for (size_t row = 0; row < rows; ++row)
-            std::memcpy(rowScratch.data() + row * rowBytes,
-                        data + (static_cast<size_t>(top) + row) * stride + static_cast<size_t>(left) * 4,
-                        rowBytes);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(rows), static_cast<int16_t>(left),
-                      static_cast<int16_t>(top), 0, depth, static_cast<uint32_t>(rowScratch.size()),
-                      rowScratch.data());
+            std::memcpy(
+                rowScratch.data() + row * rowBytes,
+                data + (static_cast<size_t>(top) + row) * stride + static_cast<size_t>(left) * 4,
+                rowBytes);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
+                      static_cast<int16_t>(left), static_cast<int16_t>(top), 0, depth,
+                      static_cast<uint32_t>(rowScratch.size()), rowScratch.data());
         top += static_cast<int32_t>(rows);
     }
 }
@@ -374,7 +379,8 @@ void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)
     switch (event->response_type & 0x7f) {
         case XCB_EXPOSE: {
             auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-            exposed.emplace_back(CPoint(expose->x, expose->y), CPoint(expose->width, expose->height));
+            exposed.emplace_back(CPoint(expose->x, expose->y),
+                                 CPoint(expose->width, expose->height));
             break;
         }
         case XCB_BUTTON_PRESS:
@@ -413,11 +419,13 @@ void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)
             break;
         case XCB_FOCUS_OUT: {
             auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
-            if (focus->mode == XCB_NOTIFY_MODE_NORMAL && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+            if (focus->mode == XCB_NOTIFY_MODE_NORMAL &&
+                focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
                 keyboardFocusHeld = false;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -451,11 +459,13 @@ void X11PlatformFrame::handleButtonPress(const xcb_button_press_event_t* event)
                                            distance, modifiers);
             return;
         }
-        default: break;
+        default:
+            break;
     }
-    int32_t button = event->detail == 1 ? kLButton : event->detail == 2 ? kMButton
-                                                   : event->detail == 3 ? kRButton
-                                                                        : 0;
+    int32_t button = event->detail == 1   ? kLButton
+                     : event->detail == 2 ? kMButton
+                     : event->detail == 3 ? kRButton
+                                          : 0;
     if (button == 0) return;
     int32_t state = button | modifiers;
     const bool doubleClick = event->detail == lastClickButton && lastClickTime != 0 &&
@@ -477,9 +487,10 @@ void X11PlatformFrame::handleButtonPress(const xcb_button_press_event_t* event)
 void X11PlatformFrame::handleButtonRelease(const xcb_button_release_event_t* event)
 {
     lastEventTime = event->time;
-    int32_t button = event->detail == 1 ? kLButton : event->detail == 2 ? kMButton
-                                                   : event->detail == 3 ? kRButton
-                                                                        : 0;
+    int32_t button = event->detail == 1   ? kLButton
+                     : event->detail == 2 ? kMButton
+                     : event->detail == 3 ? kRButton
+                                          : 0;
     if (button == 0) return;
     CPoint where(event->event_x, event->event_y);
     int32_t modifiers = CButtonState(buttonStateFromMask(event->state)).getModifierState();
@@ -510,7 +521,8 @@ std::unique_ptr<IPlatformFrame> X11FrameFactory::createFrame(IPlatformFrameCallb
                                                              const CRect& size, void* parent,
                                                              PlatformType type)
 {
-    if (type == PlatformType::kOffscreen) return HeadlessFrameFactory().createFrame(callback, size, parent, type);
+    if (type == PlatformType::kOffscreen)
+        return HeadlessFrameFactory().createFrame(callback, size, parent, type);
     const auto window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent));
     return X11PlatformFrame::create(callback, size, window, getRunLoop());
 }
