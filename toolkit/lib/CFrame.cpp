@@ -122,6 +122,8 @@ void CFrame::setFocusView(CView* view)
         view->takeFocus();
         if (focusDrawing) invalidRect(view->getGlobalViewSize().extend(2, 2));
     }
+    if (platformFrame && (previous != nullptr) != (focusView != nullptr))
+        platformFrame->setKeyboardFocus(focusView != nullptr);
 }
 
 void CFrame::setFocusDrawingEnabled(bool state)
@@ -159,7 +161,11 @@ void CFrame::onViewAdded(CView* view)
 
 void CFrame::onViewRemoved(CView* view)
 {
-    if (view == focusView) focusView = nullptr;
+    if (view == focusView) {
+        focusView = nullptr;
+        // The window gives the keyboard back to the host.
+        if (platformFrame) platformFrame->setKeyboardFocus(false);
+    }
     if (view == mouseOverView) mouseOverView = nullptr;
     if (view == modalView) {
         modalView = nullptr;
