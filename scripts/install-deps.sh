@@ -14,8 +14,9 @@ packages=(
   libsndfile1-dev
   # GUI toolkit: drawing, text, window, keyboard, XML
   libcairo2-dev libpango1.0-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
-  # a font for text rendering (tests check that text is drawn)
-  fonts-dejavu-core
+  # a font for text rendering (tests check that text is drawn) and the artwork's lettering;
+  # zlib for the artwork generator's PNG compression
+  zlib1g-dev fonts-dejavu-core
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
 )
