@@ -42,7 +42,13 @@ bool leadingFloat(const std::string& text, float& number)
 
 PluginGUI::PluginGUI(const std::string& name, const void* moduleAddress) : descriptionName(name)
 {
-    if (moduleAddress) setModuleHandle(moduleAddress);
+    if (moduleAddress) {
+        // A module outside a bundle (a test linking the shell) keeps the
+        // folder it was given.
+        const std::string previousFolder = getResourceFolder();
+        if (!setModuleHandle(moduleAddress) || !findResourcePath(descriptionName))
+            setResourceFolder(previousFolder);
+    }
     description = new UIDescription(CResourceDescription(descriptionName));
     if (!description->parse()) {
         description->forget();
