@@ -238,8 +238,12 @@ void PluginGUI::bindControl(CControl* control, int32_t controlId)
 {
     PluginParameter* copy = findParameterCopy(controlId);
     addPolledControl(copy, control);
-    if (ParameterBinding* binding = findBinding(controlId)) binding->addControl(control);
-    else bindings[controlId] = std::make_unique<ParameterBinding>(control, copy);
+    if (ParameterBinding* binding = findBinding(controlId)) {
+        binding->addControl(control);
+    } else {
+        bindings[controlId] = std::make_unique<ParameterBinding>(control, copy);
+        bindingCreated(controlId);
+    }
     syncBindingFromHost(controlId);
 }
 

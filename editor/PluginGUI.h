@@ -108,6 +108,11 @@ public:
     CMessageResult notify(CBaseObject* sender, IdStringPtr message) override;
     void attachWindowFrame(IGUIWindowFrame* hostWindow) override { windowFrame = hostWindow; }
 
+protected:
+    // A binding for `controlId` has just been created (a control of a newly
+    // shown page, say); the editor connects it to the host's parameter.
+    virtual void bindingCreated(int32_t /*controlId*/) {}
+
 private:
     void bindControl(CControl* control, int32_t controlId);
     void unbindControl(CControl* control, int32_t controlId);

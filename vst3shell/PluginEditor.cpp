@@ -98,18 +98,30 @@ void PluginEditor::installUpdateHandlers()
     for (int32 index = 0; index < controller->getParameterCount(); ++index) {
         ParameterInfo info{};
         if (controller->getParameterInfo(index, info) != kResultOk) continue;
-        ParameterBinding* binding = findBinding(static_cast<int32_t>(info.id));
-        Parameter* parameter = controller->getParameterObject(info.id);
-        if (binding == nullptr || parameter == nullptr || updateHandlers.count(info.id)) continue;
-        auto* handler = new VST3UpdateHandler(binding, controller);
-        updateHandlers[info.id] = handler;
-        parameter->addRef();
-        parameter->addDependent(handler);
+        installUpdateHandler(info.id);
     }
+    handlersInstalled = true;
+}
+
+void PluginEditor::installUpdateHandler(ParamID id)
+{
+    ParameterBinding* binding = findBinding(static_cast<int32_t>(id));
+    Parameter* parameter = controller ? controller->getParameterObject(id) : nullptr;
+    if (binding == nullptr || parameter == nullptr || updateHandlers.count(id)) return;
+    auto* handler = new VST3UpdateHandler(binding, controller);
+    updateHandlers[id] = handler;
+    parameter->addRef();
+    parameter->addDependent(handler);
+}
+
+void PluginEditor::bindingCreated(int32_t controlId)
+{
+    if (handlersInstalled && controlId >= 0) installUpdateHandler(static_cast<ParamID>(controlId));
 }
 
 void PluginEditor::removeUpdateHandlers()
 {
+    handlersInstalled = false;
     if (controller == nullptr) return;
     for (int32 index = 0; index < controller->getParameterCount(); ++index) {
         ParameterInfo info{};

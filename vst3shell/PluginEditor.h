@@ -16,6 +16,7 @@
 #include "PluginGUI.h"
 #include "VST3UpdateHandler.h"
 
+#include "pluginterfaces/vst/vsttypes.h"
 #include "public.sdk/source/common/pluginview.h"
 
 #include <map>
@@ -51,8 +52,13 @@ public:
     OBJ_METHODS(PluginEditor, CPluginView)
     REFCOUNT_METHODS(CPluginView)
 
+protected:
+    // Controls of a page shown after attaching follow the host as well.
+    void bindingCreated(int32_t controlId) override;
+
 private:
     void installUpdateHandlers();
+    void installUpdateHandler(ParamID id);
     void removeUpdateHandlers();
     void resizeHostWindow(int32 width, int32 height);
 
@@ -61,6 +67,7 @@ private:
     IGUIPluginConnector* guiConnector;
     EditController* controller;
     Linux::IRunLoop* hostRunLoop = nullptr;  // the frame's, while attached
+    bool handlersInstalled = false;
 };
 
 }  // namespace PluginShell
