@@ -13,7 +13,7 @@ packages=(
   # audio files for the command-line host
   libsndfile1-dev
   # GUI toolkit: drawing, text, window, keyboard, XML
-  libcairo2-dev libpango1.0-dev libxcb1-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
+  libcairo2-dev libpango1.0-dev libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
   # a font for text rendering (tests check that text is drawn) and the artwork's lettering;
   # zlib for the artwork generator's PNG compression
   zlib1g-dev fonts-dejavu-core

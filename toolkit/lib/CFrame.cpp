@@ -122,6 +122,8 @@ void CFrame::setFocusView(CView* view)
         view->takeFocus();
         if (focusDrawing) invalidRect(view->getGlobalViewSize().extend(2, 2));
     }
+    if (platformFrame && (previous != nullptr) != (focusView != nullptr))
+        platformFrame->setKeyboardFocus(focusView != nullptr);
 }
 
 void CFrame::setFocusDrawingEnabled(bool state)

@@ -58,6 +58,10 @@ public:
     virtual void invalidRect(const CRect& rect) = 0;
     // Draws what has been invalidated, now (called from the frame's idle).
     virtual void flush() = 0;
+    // The frame gained (true) or lost (false) a focus view. A window that
+    // shares the keyboard with its host takes keyboard input only while a
+    // view holds the focus, so that the host keeps its shortcuts otherwise.
+    virtual void setKeyboardFocus(bool /*wanted*/) {}
 };
 
 class IPlatformFrameFactory {

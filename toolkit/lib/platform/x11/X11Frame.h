@@ -1,0 +1,119 @@
+#pragma once
+
+#include "../IPlatformFrame.h"
+#include "../IRunLoop.h"
+
+#include <cairo.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace VSTGUI {
+
+// A frame's window on an X server: a child of the host's window (XEmbed
+// client, `_XEMBED_INFO` version 0 with the mapped flag), with a connection
+// of its own whose descriptor is registered with the run loop for the life
+// of the window.
+//
+// Drawing: views draw into a client-side cairo image (the back buffer);
+// flush() draws only the invalidated rectangles and copies only those to the
+// window. An expose copies from the back buffer and draws nothing.
+// Events: read and dispatched when the run loop reports the descriptor
+// readable; the window takes its size only from setSize() and never calls
+// the frame back about a size, so a resize cannot re-enter its caller.
+// Everything runs on the thread of the run loop.
+class X11PlatformFrame : public IPlatformFrame, private IEventHandler {
+public:
+    // Null when the display cannot be opened, `parentWindow` does not exist
+    // or no run loop is given. `runLoop` must outlive the frame.
+    static std::unique_ptr<X11PlatformFrame> create(IPlatformFrameCallback* callback,
+                                                    const CRect& size, uint32_t parentWindow,
+                                                    IRunLoop* runLoop);
+    // Unregisters from the run loop first, then destroys the window.
+    ~X11PlatformFrame() override;
+    X11PlatformFrame(const X11PlatformFrame&) = delete;
+    X11PlatformFrame& operator=(const X11PlatformFrame&) = delete;
+
+    bool getSize(CRect& size) const override;
+    bool setSize(const CRect& size) override;
+    void invalidRect(const CRect& rect) override;
+    void flush() override;
+    void setKeyboardFocus(bool wanted) override;
+
+    uint32_t getWindow() const { return window; }
+    uint32_t getParentWindow() const { return parent; }
+    // Rectangles drawn by the last flush, and how many were drawn in all.
+    const std::vector<CRect>& lastDrawnRects() const { return lastDrawn; }
+    uint64_t drawCount() const { return drawnTotal; }
+
+private:
+    X11PlatformFrame(IPlatformFrameCallback* callback, const CRect& size, IRunLoop* runLoop);
+    bool connect(uint32_t parentWindow);
+    bool setUpKeyboard();
+    void createBackBuffer();
+    void drawPending();
+    void drawAndHandleQueuedEvents();
+    void onEvent() override;
+    void dispatch(const xcb_generic_event_t* event);
+    void handleButtonPress(const xcb_button_press_event_t* event);
+    void handleButtonRelease(const xcb_button_release_event_t* event);
+    void handleKey(const xcb_key_press_event_t* event, bool down);
+    void copyToWindow(const CRect& rect);
+    int32_t buttonStateFromMask(uint16_t mask) const;
+
+    IPlatformFrameCallback* callback;
+    IRunLoop* runLoop;
+    CRect frameSize;
+    xcb_connection_t* connection = nullptr;
+    uint32_t parent = 0;
+    uint32_t window = 0;
+    uint32_t gc = 0;
+    uint8_t depth = 0;
+    uint32_t maxRequestBytes = 0;
+    uint32_t atomXEmbedInfo = 0;
+    bool registered = false;
+    cairo_surface_t* backBuffer = nullptr;
+    // True once the back buffer holds everything the window should show.
+    bool backBufferValid = false;
+    std::vector<CRect> pending;
+    std::vector<CRect> exposed;
+    std::vector<CRect> lastDrawn;
+    std::vector<uint8_t> rowScratch;
+    uint64_t drawnTotal = 0;
+    // Set to true by the destructor while events are being dispatched.
+    bool* destroyedFlag = nullptr;
+    // True while an event is being handled: a flush then only draws.
+    bool dispatching = false;
+
+    xkb_context* keyboardContext = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* keyboardState = nullptr;
+    // xkb modifier mask for each core modifier bit (Shift, Lock, Control, Mod1..Mod5).
+    uint32_t coreToXkbModifier[8] = {};
+
+    uint32_t lastEventTime = 0;
+    uint32_t lastClickTime = 0;
+    uint8_t lastClickButton = 0;
+    int16_t lastClickX = 0;
+    int16_t lastClickY = 0;
+    bool keyboardFocusHeld = false;
+};
+
+class X11FrameFactory : public IPlatformFrameFactory {
+public:
+    // kX11EmbedWindowID: `parent` carries the X window id (as an integer in
+    // the pointer); kOffscreen still gives a headless frame.
+    std::unique_ptr<IPlatformFrame> createFrame(IPlatformFrameCallback* callback, const CRect& size,
+                                                void* parent, PlatformType type) override;
+};
+
+// The X window of an open frame, or null for another platform.
+X11PlatformFrame* getX11Frame(class CFrame* frame);
+
+}  // namespace VSTGUI
