@@ -2,6 +2,8 @@
 
 #include "HostRunLoop.h"
 
+#include "lib/platform/x11/X11Platform.h"
+
 #include "PluginBase.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -65,12 +67,16 @@ tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
         }
     }
     runLoop.useHostLoop(hostRunLoop);
+    VSTGUI::installX11Platform();
+    // Without a parent window there is nothing to embed in: the GUI then
+    // draws offscreen, so a host (or a test) can still drive it.
+    const auto platform =
+        parent ? VSTGUI::PlatformType::kX11EmbedWindowID : VSTGUI::PlatformType::kOffscreen;
 
     // The window is sized once, below, from the finished frame.
     attachWindowFrame(nullptr);
     const auto copies = kernel->makeParameterCopies(true);
-    if (openEditor(kTopTemplate, parent, &copies, VSTGUI::PlatformType::kDefaultNative,
-                   guiConnector)) {
+    if (openEditor(kTopTemplate, parent, &copies, platform, guiConnector)) {
         installUpdateHandlers();
         attachWindowFrame(this);
         VSTGUI::CRect frameSize;
