@@ -367,6 +367,12 @@ TEST_F(X11FrameTest, KeysReachTheFocusViewWithCharactersAndModifiers)
     frame->setFocusView(nullptr);
     EXPECT_TRUE(waitFor([&] { return display.inputFocus() == hostWindow; }))
         << "the host gets its keyboard back";
+
+    // Also when the focus view leaves the frame (a page switch, say).
+    frame->setFocusView(view);
+    ASSERT_TRUE(waitFor([&] { return display.inputFocus() == window; }));
+    frame->removeView(view);
+    EXPECT_TRUE(waitFor([&] { return display.inputFocus() == hostWindow; }));
 }
 
 TEST_F(X11FrameTest, ResizeChangesTheWindowAndNeverCallsTheFrameBack)

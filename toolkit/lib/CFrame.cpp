@@ -161,7 +161,11 @@ void CFrame::onViewAdded(CView* view)
 
 void CFrame::onViewRemoved(CView* view)
 {
-    if (view == focusView) focusView = nullptr;
+    if (view == focusView) {
+        focusView = nullptr;
+        // The window gives the keyboard back to the host.
+        if (platformFrame) platformFrame->setKeyboardFocus(false);
+    }
     if (view == mouseOverView) mouseOverView = nullptr;
     if (view == modalView) {
         modalView = nullptr;

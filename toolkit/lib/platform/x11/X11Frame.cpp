@@ -331,8 +331,9 @@ void X11PlatformFrame::setKeyboardFocus(bool wanted)
     keyboardFocusHeld = wanted;
     // Taking the focus lets a text field receive keys; giving it back to the
     // host's window returns the host its shortcuts.
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, wanted ? window : parent,
-                        lastEventTime ? lastEventTime : XCB_CURRENT_TIME);
+    focusRequestSequence = xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                                               wanted ? window : parent, XCB_CURRENT_TIME)
+                               .sequence;
     xcb_flush(connection);
 }
 
@@ -419,8 +420,16 @@ void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)
             break;
         case XCB_FOCUS_OUT: {
             auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
-            if (focus->mode == XCB_NOTIFY_MODE_NORMAL &&
-                focus->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+            // Someone else took the keyboard: giving it back later must not
+            // steal it from them. (Pointer and inferior details only say the
+            // focus moved within or onto this window.)
+            const bool elsewhere = focus->detail == XCB_NOTIFY_DETAIL_ANCESTOR ||
+                                   focus->detail == XCB_NOTIFY_DETAIL_VIRTUAL ||
+                                   focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+                                   focus->detail == XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL;
+            // A focus change the server made before our latest request is stale.
+            const bool stale = event->full_sequence <= focusRequestSequence;
+            if (focus->mode == XCB_NOTIFY_MODE_NORMAL && elsewhere && !stale)
                 keyboardFocusHeld = false;
             break;
         }

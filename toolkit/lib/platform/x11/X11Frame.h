@@ -103,6 +103,8 @@ private:
     int16_t lastClickX = 0;
     int16_t lastClickY = 0;
     bool keyboardFocusHeld = false;
+    // Sequence number of the latest focus request on `connection`.
+    uint32_t focusRequestSequence = 0;
 };
 
 class X11FrameFactory : public IPlatformFrameFactory {
