@@ -67,8 +67,10 @@ void CVuMeterEx::draw(CDrawContext* context)
         return;
     }
     float level = 0.f;
-    if (getNbLed() == 2) level = value < 0.5f ? 0.f : 1.f;
-    else level = levelDetector.detectLevel(fallingValue());
+    if (getNbLed() == 2)
+        level = value < 0.5f ? 0.f : 1.f;
+    else
+        level = levelDetector.detectLevel(fallingValue());
     const int32_t leds = std::max(1, getNbLed());
     level = std::round(level * static_cast<float>(leds)) / static_cast<float>(leds);
     drawLevel(context, level, inverted);

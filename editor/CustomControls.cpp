@@ -117,8 +117,10 @@ CMouseEventResult CAnimKnobEx::onMouseMoved(CPoint& where, const CButtonState& b
         CPoint local(where);
         local.offset(-viewSize.left, -viewSize.top);
         next = valueFromPoint(local);
-        if (next - value > getRange() / 2.f) next = getMin();
-        else if (value - next > getRange() / 2.f) next = getMax();
+        if (next - value > getRange() / 2.f)
+            next = getMin();
+        else if (value - next > getRange() / 2.f)
+            next = getMax();
     }
     value = std::clamp(next, getMin(), getMax());
     if (value != previous) valueChanged();
@@ -182,8 +184,10 @@ CMouseEventResult TextButtonEx::onMouseMoved(CPoint& where, const CButtonState&)
     const bool inside = getViewSize().pointInside(where);
     const float away = getMin() == entryValue ? getMax() : getMin();
     const float pressed = getMin() == entryValue ? getMin() : getMax();
-    if (!inside || getStyle() == kOnOffStyle) value = away;
-    else value = pressed;
+    if (!inside || getStyle() == kOnOffStyle)
+        value = away;
+    else
+        value = pressed;
     invalid();
     return kMouseEventHandled;
 }

@@ -31,14 +31,17 @@ public:
     }
     CView* verifyView(CView* view, const UIAttributes& attributes,
                       const IUIDescription* description) override;
-    IController* createSubController(const char*, const IUIDescription*) override { return nullptr; }
+    IController* createSubController(const char*, const IUIDescription*) override
+    {
+        return nullptr;
+    }
 
     bool isLinked() const { return linked; }
     const std::vector<CAnimKnob*>& getLinkedKnobs() const { return linkedKnobs; }
 
 private:
     IController* parent;
-    CTextButton* linkSwitch = nullptr;   // not owned: the group's views own it
+    CTextButton* linkSwitch = nullptr;    // not owned: the group's views own it
     std::vector<CAnimKnob*> linkedKnobs;  // not owned
     bool linked = false;
 };

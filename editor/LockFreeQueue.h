@@ -31,8 +31,10 @@ public:
             Block* last = nullptr;
             for (size_t i = 0; i < blockCount; ++i) {
                 Block* block = new Block(kMaxBlockSize);
-                if (last) last->next.store(block, std::memory_order_relaxed);
-                else first = block;
+                if (last)
+                    last->next.store(block, std::memory_order_relaxed);
+                else
+                    first = block;
                 last = block;
             }
             last->next.store(first, std::memory_order_relaxed);
@@ -74,8 +76,8 @@ public:
             writeBlock.store(next, std::memory_order_release);
             return true;
         }
-        const size_t size = largestBlockSize * 2 > kMaxBlockSize ? kMaxBlockSize
-                                                                 : largestBlockSize * 2;
+        const size_t size =
+            largestBlockSize * 2 > kMaxBlockSize ? kMaxBlockSize : largestBlockSize * 2;
         Block* fresh = new (std::nothrow) Block(size);
         if (fresh == nullptr || !fresh->valid()) {
             delete fresh;
@@ -104,10 +106,7 @@ public:
 
 private:
     struct Block {
-        explicit Block(size_t size)
-            : mask(size - 1), slots(new (std::nothrow) T[size])
-        {
-        }
+        explicit Block(size_t size) : mask(size - 1), slots(new (std::nothrow) T[size]) {}
         ~Block() { delete[] slots; }
         bool valid() const { return slots != nullptr; }
 

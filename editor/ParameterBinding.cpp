@@ -25,7 +25,8 @@ float XYPadValue::encode(float x, float y)
 }
 
 ParameterBinding::ParameterBinding(CControl* firstControl, const PluginParameter* copy)
-    : PluginParameter(copy ? PluginParameter(*copy) : PluginParameter()), withParameter(copy != nullptr)
+    : PluginParameter(copy ? PluginParameter(*copy) : PluginParameter()),
+      withParameter(copy != nullptr)
 {
     addControl(firstControl);
 }

@@ -227,8 +227,10 @@ void PluginGUI::syncBindingFromHost(int32_t controlId)
 {
     ParameterBinding* binding = findBinding(controlId);
     if (guiConnector && binding) {
-        const double normalized = guiConnector->queryNormalizedValue(static_cast<uint32_t>(controlId));
-        binding->pushValueToControls(static_cast<float>(binding->toActual(normalized, true)), nullptr);
+        const double normalized =
+            guiConnector->queryNormalizedValue(static_cast<uint32_t>(controlId));
+        binding->pushValueToControls(static_cast<float>(binding->toActual(normalized, true)),
+                                     nullptr);
     }
     if (controlId == SCALE_GUI_SIZE && binding)
         applyScaleSetting(truncateToInt64(binding->value()));

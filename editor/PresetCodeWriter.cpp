@@ -43,7 +43,8 @@ void PluginGUI::writePresetCode()
 {
     if (guiConnector == nullptr) return;
     std::string path;
-    if (CNewFileSelector* selector = CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile)) {
+    if (CNewFileSelector* selector =
+            CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile)) {
         selector->setTitle("Save Preset File");
         selector->setDefaultSaveName("Preset_X.txt");
         if (selector->runModal() && selector->getNumSelectedFiles() > 0)
@@ -53,9 +54,8 @@ void PluginGUI::writePresetCode()
     if (path.empty()) return;
     CFileStream file;
     if (!file.open(path.c_str(), CFileStream::kWriteMode | CFileStream::kTruncateMode)) return;
-    file << presetCodeText(presetNameForPath(path), parameterCopies, [this](uint32_t id) {
-        return guiConnector->queryActualValue(id);
-    });
+    file << presetCodeText(presetNameForPath(path), parameterCopies,
+                           [this](uint32_t id) { return guiConnector->queryActualValue(id); });
     file.close();
 }
 

@@ -64,8 +64,8 @@ struct ViewAttributes {
     // The tag and listener of "control-tag"; without it, -1 and `fallback`.
     int32_t tag(IControlListener*& listener, IControlListener* fallback, bool isRequired)
     {
-        const std::string* text = isRequired ? required("control-tag")
-                                             : attributes.getAttributeValue("control-tag");
+        const std::string* text =
+            isRequired ? required("control-tag") : attributes.getAttributeValue("control-tag");
         if (text == nullptr) {
             listener = fallback;
             return -1;
@@ -87,7 +87,10 @@ struct ViewAttributes {
     }
 };
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 ButtonEventMode eventModeForName(const std::string& name)
 {
@@ -144,8 +147,8 @@ CView* PluginGUI::createView(const UIAttributes& attributes, const IUIDescriptio
         view.required("bitmap");
         if (view.missing) return nullptr;
         CBitmap* bitmap = view.bitmap("bitmap");
-        auto* button = new CKickButtonEx(rect, listener, tag, bitmap,
-                                         view.optionalPair("background-offset"));
+        auto* button =
+            new CKickButtonEx(rect, listener, tag, bitmap, view.optionalPair("background-offset"));
         release(bitmap);
         button->setEventMode(eventModeForName(name));
         return button;
@@ -218,7 +221,8 @@ CView* PluginGUI::createView(const UIAttributes& attributes, const IUIDescriptio
                 meter->setFrameHeight(std::strtod(name.c_str() + heightAt + 2, nullptr));
                 meter->setZeroFrame(std::strtod(name.c_str() + zeroAt + 2, nullptr));
             }
-            meter->setFrameCount(std::strtod(attributes.getAttributeValue("num-led")->c_str(), nullptr));
+            meter->setFrameCount(
+                std::strtod(attributes.getAttributeValue("num-led")->c_str(), nullptr));
         }
         meter->detector().configureDetector(20.f, static_cast<float>(copy->meterAttackMs()),
                                             static_cast<float>(copy->meterReleaseMs()), true,

@@ -95,7 +95,8 @@ void PlugFrame::runFor(uint64_t milliseconds)
         poll(fds.data(), fds.size(), 5);
         for (size_t i = 0; i < fds.size() && i < eventHandlers.size(); ++i)
             if (fds[i].revents & POLLIN) eventHandlers[i].handler->onFDIsSet(fds[i].fd);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         if (base + static_cast<uint64_t>(elapsed.count()) > now) {
             now = base + static_cast<uint64_t>(elapsed.count());
             fireDueTimers();

@@ -23,8 +23,10 @@ bool GUIPluginConnector::sendToKernel(uint32_t kind, void* data, std::string tex
 bool GUIPluginConnector::attachCustomView(std::string name, ICustomView* view)
 {
     auto& wrapper = customViews[name];
-    if (wrapper) wrapper->setView(view);
-    else wrapper = std::make_unique<CustomViewController>(view);
+    if (wrapper)
+        wrapper->setView(view);
+    else
+        wrapper = std::make_unique<CustomViewController>(view);
     return sendToKernel(static_cast<uint32_t>(KernelMessageKind::CustomViewAttached),
                         static_cast<ICustomView*>(wrapper.get()), name);
 }

@@ -44,7 +44,8 @@ public:
     bool notifyEditorClosing() override;
     bool notifyEditorTick() override;
     // A NaN normalized value is dropped; others are kept in 0..1 for the host.
-    void reportControlChange(uint32_t controlId, double actualValue, double normalizedValue) override;
+    void reportControlChange(uint32_t controlId, double actualValue,
+                             double normalizedValue) override;
     double queryNormalizedValue(uint32_t controlId) override;
     double queryActualValue(uint32_t controlId) override;
 

@@ -43,7 +43,7 @@ PluginEditor::~PluginEditor()
 tresult PLUGIN_API PluginEditor::isPlatformTypeSupported(FIDString type)
 {
     return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                          : kInvalidArgument;
+                                                                         : kInvalidArgument;
 }
 
 tresult PLUGIN_API PluginEditor::setFrame(IPlugFrame* hostFrame)

@@ -10,8 +10,8 @@
 #include "LockFreeQueue.h"
 
 #include "lib/controls/CTextButton.h"
-#include "lib/platform/headless/HeadlessFrame.h"
 #include "lib/controls/CTextEdit.h"
+#include "lib/platform/headless/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,11 @@ struct RecordingListener : IControlListener {
 
 TEST(CAnimKnobExTest, SwitchModeSnapsToTheStepsOfAList)
 {
-    const std::pair<float, float> cases[] = {{0.5f, 1.f / 3.f}, {0.99f, 2.f / 3.f}, {1.f, 1.f}, {0.f, 0.f}};
+    const std::pair<float, float> cases[] = {
+        {0.5f, 1.f / 3.f}, {0.99f, 2.f / 3.f}, {1.f, 1.f}, {0.f, 0.f}};
     for (const auto& [value, snapped] : cases) {
-        auto knob = makeOwned<CAnimKnobEx>(CRect(0, 0, 10, 10), nullptr, 1, 1, 10., nullptr, CPoint(), true);
+        auto knob = makeOwned<CAnimKnobEx>(CRect(0, 0, 10, 10), nullptr, 1, 1, 10., nullptr,
+                                           CPoint(), true);
         knob->setSwitchSteps(3.f);
         knob->setValue(value);
         renderViewToImage(knob);
@@ -41,7 +43,8 @@ TEST(CAnimKnobExTest, SwitchModeSnapsToTheStepsOfAList)
 TEST(CAnimKnobExTest, ControlClickResetsToTheDefaultWithOneReport)
 {
     RecordingListener listener;
-    auto knob = makeOwned<CAnimKnobEx>(CRect(0, 0, 96, 96), &listener, 1, 1, 96., nullptr, CPoint(), false);
+    auto knob =
+        makeOwned<CAnimKnobEx>(CRect(0, 0, 96, 96), &listener, 1, 1, 96., nullptr, CPoint(), false);
     knob->setDefaultValue(0.5f);
     knob->setValue(0.9f);
     CPoint where(48, 48);
@@ -75,7 +78,8 @@ TEST(CKickButtonExTest, ReportsTheEdgesItsNameAsksFor)
 
 TEST(LevelDetectorTest, LogScaleMapsMinus60To0DecibelsOntoTheUnitRange)
 {
-    const std::pair<float, float> cases[] = {{0.f, 0.f}, {0.001f, 0.f}, {0.0316228f, 0.5f}, {1.f, 1.f}};
+    const std::pair<float, float> cases[] = {
+        {0.f, 0.f}, {0.001f, 0.f}, {0.0316228f, 0.5f}, {1.f, 1.f}};
     for (const auto& [input, level] : cases) {
         LevelDetector detector;
         // Instant attack and release: the level is the input's.
@@ -166,7 +170,8 @@ TEST(WaveViewTest, KeepsTheMagnitudeOfTheSignedMaximumPerRefresh)
 
 TEST(CustomKnobViewTest, AnswersThePresenceQueryAndFadesOnRefresh)
 {
-    auto knob = makeOwned<CustomKnobView>(CRect(0, 0, 10, 10), nullptr, 1, 1, 10., nullptr, CPoint());
+    auto knob =
+        makeOwned<CustomKnobView>(CRect(0, 0, 10, 10), nullptr, 1, 1, 10., nullptr, CPoint());
     ViewMessage hello;
     hello.kind = ViewMessage::PresenceQuery;
     hello.text = "Hello There!";
@@ -194,11 +199,13 @@ protected:
         const std::string xml =
             "<vstgui-ui-description version=\"1\"><control-tags>"
             "<control-tag name=\"RevTime\" tag=\"1\"/><control-tag name=\"Nothing\" tag=\"77\"/>"
-            "</control-tags><template name=\"T\" class=\"CViewContainer\" origin=\"0, 0\" size=\"200, 200\">" +
+            "</control-tags><template name=\"T\" class=\"CViewContainer\" origin=\"0, 0\" "
+            "size=\"200, 200\">" +
             viewXml + "</template></vstgui-ui-description>";
         description = owned(new UIDescription(MemoryContentProvider(xml.data(), xml.size())));
         EXPECT_TRUE(description->parse());
-        container = owned(static_cast<CViewContainer*>(description->createView("T", editor.gui.get())));
+        container =
+            owned(static_cast<CViewContainer*>(description->createView("T", editor.gui.get())));
         return container ? container->getView(0) : nullptr;
     }
 
@@ -211,29 +218,48 @@ TEST_F(ViewCreationTest, NamesSelectTheEditorsOwnClasses)
 {
     ASSERT_TRUE(editor.open());
     const std::string knobAttributes =
-        "origin=\"1, 2\" size=\"30, 30\" bitmap=\"none\" height-of-one-image=\"30\" sub-pixmaps=\"3\"";
+        "origin=\"1, 2\" size=\"30, 30\" bitmap=\"none\" height-of-one-image=\"30\" "
+        "sub-pixmaps=\"3\"";
     struct Case {
         std::string xml;
         std::function<bool(CView*)> isExpected;
     };
     const Case cases[] = {
-        {"<view class=\"CView\" custom-view-name=\"KnobSwitchView\" control-tag=\"RevTime\" " + knobAttributes + "/>",
-         [](CView* v) { auto* k = dynamic_cast<CAnimKnobEx*>(v); return k && k->isSwitchMode() && k->getSwitchSteps() == 2.f; }},
-        {"<view class=\"CView\" custom-view-name=\"UniversalAPIKnob\" control-tag=\"Nothing\" " + knobAttributes + "/>",
+        {"<view class=\"CView\" custom-view-name=\"KnobSwitchView\" control-tag=\"RevTime\" " +
+             knobAttributes + "/>",
+         [](CView* v) {
+             auto* k = dynamic_cast<CAnimKnobEx*>(v);
+             return k && k->isSwitchMode() && k->getSwitchSteps() == 2.f;
+         }},
+        {"<view class=\"CView\" custom-view-name=\"UniversalAPIKnob\" control-tag=\"Nothing\" " +
+             knobAttributes + "/>",
          [](CView* v) { return dynamic_cast<CAnimKnobEx*>(v) == nullptr; }},
-        {"<view class=\"CXYPad\" custom-view-name=\"TrackPad_X2_Y3\" origin=\"0, 0\" size=\"50, 50\"/>",
-         [](CView* v) { auto* p = dynamic_cast<CXYPadEx*>(v); return p && p->getXTag() == 2 && p->getYTag() == 3; }},
-        {"<view class=\"CXYPad\" custom-view-name=\"TrackPad_Y3_X2\" origin=\"0, 0\" size=\"50, 50\"/>",
+        {"<view class=\"CXYPad\" custom-view-name=\"TrackPad_X2_Y3\" origin=\"0, 0\" size=\"50, "
+         "50\"/>",
+         [](CView* v) {
+             auto* p = dynamic_cast<CXYPadEx*>(v);
+             return p && p->getXTag() == 2 && p->getYTag() == 3;
+         }},
+        {"<view class=\"CXYPad\" custom-view-name=\"TrackPad_Y3_X2\" origin=\"0, 0\" size=\"50, "
+         "50\"/>",
          [](CView* v) { return dynamic_cast<CXYPadEx*>(v) == nullptr; }},
-        {"<view class=\"CView\" custom-view-name=\"CustomWaveView\" origin=\"0, 0\" size=\"50, 20\"/>",
+        {"<view class=\"CView\" custom-view-name=\"CustomWaveView\" origin=\"0, 0\" size=\"50, "
+         "20\"/>",
          [](CView* v) { return dynamic_cast<WaveView*>(v) != nullptr; }},
-        {"<view class=\"CView\" custom-view-name=\"CustomKnobView\" control-tag=\"Nothing\" " + knobAttributes + "/>",
+        {"<view class=\"CView\" custom-view-name=\"CustomKnobView\" control-tag=\"Nothing\" " +
+             knobAttributes + "/>",
          [](CView* v) { return dynamic_cast<CustomKnobView*>(v) == nullptr; }},
-        {"<view class=\"CView\" custom-view-name=\"CustomKickButtonD\" control-tag=\"RevTime\" bitmap=\"none\" origin=\"0, 0\" size=\"20, 20\"/>",
-         [](CView* v) { auto* b = dynamic_cast<CKickButtonEx*>(v); return b && b->getEventMode() == ButtonEventMode::PressOnly; }},
-        {"<view class=\"CView\" custom-view-name=\"MeterView\" control-tag=\"Nothing\" bitmap=\"a\" off-bitmap=\"b\" num-led=\"8\" origin=\"0, 0\" size=\"20, 80\"/>",
+        {"<view class=\"CView\" custom-view-name=\"CustomKickButtonD\" control-tag=\"RevTime\" "
+         "bitmap=\"none\" origin=\"0, 0\" size=\"20, 20\"/>",
+         [](CView* v) {
+             auto* b = dynamic_cast<CKickButtonEx*>(v);
+             return b && b->getEventMode() == ButtonEventMode::PressOnly;
+         }},
+        {"<view class=\"CView\" custom-view-name=\"MeterView\" control-tag=\"Nothing\" "
+         "bitmap=\"a\" off-bitmap=\"b\" num-led=\"8\" origin=\"0, 0\" size=\"20, 80\"/>",
          [](CView* v) { return dynamic_cast<CVuMeterEx*>(v) == nullptr; }},
-        {"<view class=\"CTextEdit\" custom-view-name=\"UnitsEdit\" origin=\"0, 0\" size=\"50, 20\"/>",
+        {"<view class=\"CTextEdit\" custom-view-name=\"UnitsEdit\" origin=\"0, 0\" size=\"50, "
+         "20\"/>",
          [](CView* v) { return dynamic_cast<CTextEdit*>(v) != nullptr; }},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,8 @@ public:
     explicit FakeConnector(const std::vector<std::unique_ptr<PluginParameter>>& parameters)
     {
         for (const auto& parameter : parameters) {
-            normalized[static_cast<uint32_t>(parameter->controlId())] = parameter->normalizedValue();
+            normalized[static_cast<uint32_t>(parameter->controlId())] =
+                parameter->normalizedValue();
             actual[static_cast<uint32_t>(parameter->controlId())] = parameter->value();
         }
     }

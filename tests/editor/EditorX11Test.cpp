@@ -92,15 +92,13 @@ protected:
         settle();
         return ok;
     }
-    bool click(double x, double y)
-    {
-        return act({str(x), str(y), "click", "1"});
-    }
+    bool click(double x, double y) { return act({str(x), str(y), "click", "1"}); }
     std::vector<TarrowHost::RecordingComponentHandler::Edit> performedEdits(ParamID id) const
     {
         std::vector<TarrowHost::RecordingComponentHandler::Edit> found;
         for (const auto& edit : handler.edits())
-            if (edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit && edit.id == id)
+            if (edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit &&
+                edit.id == id)
                 found.push_back(edit);
         return found;
     }
@@ -194,7 +192,8 @@ TEST_F(EditorX11Test, TheFootSwitchTogglesOffOnAndTheLampFollows)
 
 TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
 {
-    const std::pair<int, const char*> pages[] = {{1, "editor-options.png"}, {2, "editor-about.png"}, {0, nullptr}};
+    const std::pair<int, const char*> pages[] = {
+        {1, "editor-options.png"}, {2, "editor-about.png"}, {0, nullptr}};
     for (const auto& [page, screenshotName] : pages) {
         ASSERT_TRUE(click(220 + 250.0 * (page + 0.5) / 3.0, 690));
         ASSERT_FALSE(performedEdits(kView).empty());

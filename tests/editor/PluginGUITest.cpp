@@ -63,7 +63,8 @@ protected:
     {
         std::set<int32_t> ids;
         for (int32_t id : {0, 1, 2, 3, 6, 8, 29, 39, SCALE_GUI_SIZE})
-            if (auto* binding = editor.gui->findBinding(id); binding && !binding->getControls().empty())
+            if (auto* binding = editor.gui->findBinding(id);
+                binding && !binding->getControls().empty())
                 ids.insert(id);
         return ids;
     }
@@ -240,7 +241,8 @@ TEST_F(PluginGUITest, SizeMenuRescalesFrameAndHostWindow)
         ASSERT_EQ(editor.connector->reports.size(), 1u);
         EXPECT_EQ(editor.connector->reports[0].id, static_cast<uint32_t>(SCALE_GUI_SIZE));
         EXPECT_NEAR(editor.connector->reports[0].actual, static_cast<double>(c.index), 1e-6);
-        EXPECT_NEAR(editor.connector->reports[0].normalized, static_cast<double>(c.index) / 5.0, 1e-6);
+        EXPECT_NEAR(editor.connector->reports[0].normalized, static_cast<double>(c.index) / 5.0,
+                    1e-6);
     }
 }
 
@@ -306,8 +308,8 @@ TEST(PluginGUIFailures, MissingDescriptionOrParametersMeansNoEditor)
                                                PlatformType::kOffscreen, nullptr));
     PluginGUI real("PluginGUI.uidesc");
     EXPECT_FALSE(real.openEditor("Editor", nullptr, nullptr, PlatformType::kOffscreen, nullptr));
-    EXPECT_FALSE(real.openEditor("NoSuchTemplate", nullptr, &parameters, PlatformType::kOffscreen,
-                                 nullptr));
+    EXPECT_FALSE(
+        real.openEditor("NoSuchTemplate", nullptr, &parameters, PlatformType::kOffscreen, nullptr));
     EXPECT_EQ(real.getFrame(), nullptr);
 }
 

@@ -67,7 +67,8 @@ protected:
         CNewFileSelector::setFactory([answer](CFrame* parent, CNewFileSelector::Style) {
             return new ScriptedSelector(parent, answer);
         });
-        auto trigger = makeOwned<COnOffButton>(CRect(0, 0, 10, 10), editor.gui.get(), WRITE_PRESET_FILE);
+        auto trigger =
+            makeOwned<COnOffButton>(CRect(0, 0, 10, 10), editor.gui.get(), WRITE_PRESET_FILE);
         trigger->setValue(1.f);
         editor.gui->valueChanged(trigger);
         EXPECT_EQ(trigger->getValue(), 0.f);
@@ -120,11 +121,8 @@ TEST_F(PresetCodeWriterTest, OverwritesAnExistingFileAndSilentlyIgnoresCancelAnd
 TEST(PresetName, IsTheFileNameWithoutItsLastExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/home/me/My Room.txt", "My Room"},
-        {"D:/presets/Hall", "Hall"},
-        {"a.b.c.txt", "a.b.c"},
-        {"C:\\presets\\Plate.txt", "Plate"},
-        {"/tmp/.hidden", ""},
+        {"/home/me/My Room.txt", "My Room"}, {"D:/presets/Hall", "Hall"}, {"a.b.c.txt", "a.b.c"},
+        {"C:\\presets\\Plate.txt", "Plate"}, {"/tmp/.hidden", ""},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(presetNameForPath(path), name) << path;
 }
@@ -132,9 +130,11 @@ TEST(PresetName, IsTheFileNameWithoutItsLastExtension)
 TEST(PresetCodeText, FormatsValuesInShortestGeneralForm)
 {
     std::vector<std::unique_ptr<PluginParameter>> parameters;
-    for (int32_t id : {5, 6, 7}) parameters.push_back(std::make_unique<PluginParameter>(id, "P", ValueKind::DoubleValue));
+    for (int32_t id : {5, 6, 7})
+        parameters.push_back(std::make_unique<PluginParameter>(id, "P", ValueKind::DoubleValue));
     const std::map<uint32_t, double> values = {{5, 1e-07}, {6, 1234567.0}};
-    const std::string text = presetCodeText("N", parameters, [&](uint32_t id) { return values.at(id); });
+    const std::string text =
+        presetCodeText("N", parameters, [&](uint32_t id) { return values.at(id); });
     EXPECT_NE(text.find("N->presetParameters, 5, 1e-07);"), std::string::npos);
     EXPECT_NE(text.find("N->presetParameters, 6, 1.23457e+06);"), std::string::npos);
     EXPECT_EQ(text.find(", 7, "), std::string::npos);  // the last is the GUI's pseudo-parameter

@@ -143,7 +143,10 @@ class RecordingKernel : public PluginBase {
 public:
     bool processFrame(AudioFrameInfo&) override { return true; }
     bool setParameterValue(int32_t, double, ParameterChangeInfo&) override { return false; }
-    bool setNormalizedParameterValue(int32_t, double, ParameterChangeInfo&) override { return false; }
+    bool setNormalizedParameterValue(int32_t, double, ParameterChangeInfo&) override
+    {
+        return false;
+    }
     bool parameterUpdated(int32_t, double, ParameterChangeInfo&) override { return false; }
     bool beginBlock(AudioBlockInfo&) override { return true; }
     bool endBlock(AudioBlockInfo&) override { return true; }
