@@ -44,15 +44,17 @@ public:
             first->next.store(first, std::memory_order_relaxed);
             largestBlockSize = slots;
         }
-        readBlock.store(first, std::memory_order_relaxed);
-        writeBlock.store(first, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // Release stores (rather than a fence, which the thread sanitizer
+        // cannot follow) publish the blocks to whichever thread starts using
+        // the queue after receiving it.
+        readBlock.store(first, std::memory_order_release);
+        writeBlock.store(first, std::memory_order_release);
     }
 
     ~LockFreeQueue()
     {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        Block* first = readBlock.load(std::memory_order_relaxed);
+        Block* first = readBlock.load(std::memory_order_acquire);
+        writeBlock.load(std::memory_order_acquire);
         Block* block = first;
         do {
             Block* next = block->next.load(std::memory_order_relaxed);
