@@ -1,5 +1,7 @@
 #include "VST3Plugin.h"
 
+#include "PluginEditor.h"
+
 #include "TaperParameters.h"
 
 #include "base/source/fstring.h"
@@ -7,6 +9,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace Steinberg {
@@ -92,6 +95,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
         core = std::make_unique<PluginCore>();
         hostConnector = std::make_unique<PluginHostConnector>(this);
         core->setHostConnector(hostConnector.get());
+        guiConnector = std::make_unique<GUIPluginConnector>(core.get(), this);
         midiQueue = std::make_unique<VSTMIDIEventQueue>(*core);
         copyKernelDescription();
 
@@ -239,6 +243,7 @@ tresult PLUGIN_API VST3Plugin::terminate()
     if (core) {
         core->setHostConnector(nullptr);
     }
+    guiConnector.reset();
     core.reset();
     midiQueue.reset();
     hostConnector.reset();
@@ -318,7 +323,13 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
     return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
 }
 
-IPlugView* PLUGIN_API VST3Plugin::createView(FIDString /*name*/) { return nullptr; }
+IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
+{
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !core) {
+        return nullptr;
+    }
+    return new (std::nothrow) PluginEditor(core.get(), guiConnector.get(), this);
+}
 
 // --- units and programs ---------------------------------------------------------------
 

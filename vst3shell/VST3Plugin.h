@@ -15,6 +15,7 @@
 // kernel's atomic parameter values and the atomic bypass flag.
 // Every host-facing call returns a result code and never throws.
 
+#include "GUIPluginConnector.h"
 #include "PluginCore.h"
 #include "PluginHostConnector.h"
 #include "ShellIds.h"
@@ -70,7 +71,7 @@ public:
                                              String128 string) override;
     tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
                                              ParamValue& valueNormalized) override;
-    // No editor yet: always none.
+    // The editor for the name "editor" (exactly) while the kernel exists, else none.
     IPlugView* PLUGIN_API createView(FIDString name) override;
 
     // --- IUnitInfo (answered from the shell's own unit and list containers) ----
@@ -102,6 +103,7 @@ public:
     // The kernel between initialize and terminate, else none. For the editor
     // and tests on the main thread.
     PluginCore* kernel() const { return core.get(); }
+    GUIPluginConnector* editorConnector() const { return guiConnector.get(); }
     bool bypassed() const { return shellBypass.load(std::memory_order_relaxed); }
 
 private:
@@ -131,6 +133,7 @@ private:
     uint32 latencySamples = 0;
     std::unique_ptr<PluginCore> core;
     std::unique_ptr<PluginHostConnector> hostConnector;
+    std::unique_ptr<GUIPluginConnector> guiConnector;
     std::unique_ptr<VSTMIDIEventQueue> midiQueue;
     // Written by process (Bypass changes) and by a state load on the main thread.
     std::atomic<bool> shellBypass{false};

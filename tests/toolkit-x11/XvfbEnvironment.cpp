@@ -65,6 +65,11 @@ template <class T>
 using Reply = std::unique_ptr<T, Freed<T>>;
 
 // Starts Xvfb on a display it picks itself and points DISPLAY at it.
+// Tests whose windows are larger than the default screen choose another.
+#ifndef TARROW_XVFB_SCREEN
+#define TARROW_XVFB_SCREEN "640x480x24"
+#endif
+
 class XvfbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -79,7 +84,7 @@ public:
             int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDERR_FILENO);
             const std::string fd = std::to_string(displayPipe[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", TARROW_XVFB_SCREEN,
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -181,7 +181,7 @@ TEST_F(ControllerTest, AnswersUnitAndProgramQueries)
     EXPECT_EQ(units.setUnitProgramData(0, 0, nullptr), kResultFalse);
 }
 
-TEST_F(ControllerTest, MapsNoMidiControllerAndHasNoEditorYet)
+TEST_F(ControllerTest, MapsNoMidiController)
 {
     ParamID id = 0;
     for (CtrlNumber number :
@@ -189,8 +189,6 @@ TEST_F(ControllerTest, MapsNoMidiControllerAndHasNoEditorYet)
         EXPECT_EQ(plugin->midiMapping()->getMidiControllerAssignment(0, 0, number, id),
                   kResultFalse);
     }
-    EXPECT_EQ(controller().createView("editor"), nullptr);
-    EXPECT_EQ(controller().createView(nullptr), nullptr);
 }
 
 }  // namespace

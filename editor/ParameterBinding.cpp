@@ -1,0 +1,91 @@
+#include "ParameterBinding.h"
+
+#include "CustomControls.h"
+
+#include "lib/controls/COptionMenu.h"
+#include "lib/controls/CTextLabel.h"
+#include "lib/controls/CVuMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace VSTGUI;
+
+XYPadValue XYPadValue::decode(float value)
+{
+    XYPadValue result;
+    result.x = std::floor(value * 1000.f + 0.5f) * 0.001f;
+    result.y = std::floor((value - result.x) * 10000000.f + 0.5f) * 0.001f;
+    return result;
+}
+
+float XYPadValue::encode(float x, float y)
+{
+    return std::floor(x * 1000.f + 0.5f) * 0.001f + std::floor(y * 1000.f + 0.5f) * 0.0000001f;
+}
+
+ParameterBinding::ParameterBinding(CControl* firstControl, const PluginParameter* copy)
+    : PluginParameter(copy ? PluginParameter(*copy) : PluginParameter()),
+      withParameter(copy != nullptr)
+{
+    addControl(firstControl);
+}
+
+ParameterBinding::~ParameterBinding()
+{
+    for (CControl* control : controls) control->forget();
+}
+
+void ParameterBinding::addControl(CControl* control)
+{
+    if (control == nullptr || hasControl(control)) return;
+    control->remember();
+    controls.push_back(control);
+    if (withParameter) control->setDefaultValue(static_cast<float>(normalizedDefault()));
+}
+
+void ParameterBinding::removeControl(CControl* control)
+{
+    auto found = std::find(controls.begin(), controls.end(), control);
+    if (found == controls.end()) return;
+    controls.erase(found);
+    control->forget();
+}
+
+bool ParameterBinding::hasControl(const CControl* control) const
+{
+    return std::find(controls.begin(), controls.end(), control) != controls.end();
+}
+
+void ParameterBinding::pushValueToControls(float actualValue, CControl* originator)
+{
+    if (originator == nullptr &&
+        std::any_of(controls.begin(), controls.end(), [](CControl* c) { return c->isEditing(); }))
+        return;
+    storeValue(actualValue);
+    for (CControl* control : controls)
+        if (control != originator) showValue(control);
+}
+
+void ParameterBinding::showValue(CControl* control)
+{
+    if (dynamic_cast<CVuMeter*>(control)) return;
+    if (auto* label = dynamic_cast<CTextLabel*>(control)) {
+        label->setText(displayText());
+    } else if (auto* menu = dynamic_cast<COptionMenu*>(control)) {
+        menu->removeAllEntry();
+        for (const std::string& entry : listEntries()) menu->addEntry(entry);
+        menu->setValue(value());
+    } else if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+        XYPadValue axes = XYPadValue::decode(pad->getValue());
+        float x = axes.x;
+        float y = 1.f - axes.y;
+        if (pad->getXTag() == controlId()) x = static_cast<float>(normalizedValue());
+        if (pad->getYTag() == controlId()) y = static_cast<float>(normalizedValue());
+        if (pad->getXTag() >= 0 && pad->getYTag() >= 0 && !pad->isEditing())
+            pad->setValue(XYPadValue::encode(x, 1.f - y));
+    } else if (!control->isEditing()) {
+        control->setValueNormalized(static_cast<float>(normalizedValue()));
+    }
+    control->invalid();
+}

@@ -1,0 +1,369 @@
+#include "PluginGUI.h"
+
+#include "CustomControls.h"
+
+#include "ReservedControlIds.h"
+
+#include "lib/Resources.h"
+#include "lib/controls/CTextLabel.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace VSTGUI {
+
+namespace {
+
+constexpr const char* kEditorTemplate = "Editor";
+
+// Percentages of the "Scale GUI" list entries Tiny, Small, Medium, Normal,
+// Large, Giant.
+float scalePercent(int64_t index)
+{
+    static constexpr float kPercent[] = {65.f, 75.f, 85.f, 100.f, 125.f, 150.f};
+    return index >= 0 && index < 6 ? kPercent[index] : 100.f;
+}
+
+// The leading number of `text` (blanks skipped, anything after the number,
+// such as units, ignored). False for no number or one beyond float range.
+bool leadingFloat(const std::string& text, float& number)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(start, &end);
+    if (end == start || errno == ERANGE || !std::isfinite(parsed)) return false;
+    number = parsed;
+    return true;
+}
+
+}  // namespace
+
+PluginGUI::PluginGUI(const std::string& name, const void* moduleAddress) : descriptionName(name)
+{
+    if (moduleAddress) {
+        // A module outside a bundle (a test linking the shell) keeps the
+        // folder it was given.
+        const std::string previousFolder = getResourceFolder();
+        if (!setModuleHandle(moduleAddress) || !findResourcePath(descriptionName))
+            setResourceFolder(previousFolder);
+    }
+    description = new UIDescription(CResourceDescription(descriptionName));
+    if (!description->parse()) {
+        description->forget();
+        description = nullptr;
+    }
+    refreshTimer = new CVSTGUITimer(this, 100, false);
+}
+
+PluginGUI::~PluginGUI()
+{
+    if (frame) closeEditor();
+    if (description) description->forget();
+    refreshTimer->stop();
+    refreshTimer->forget();
+}
+
+bool PluginGUI::openEditor(const std::string& name, void* parentWindow,
+                           const std::vector<std::unique_ptr<PluginParameter>>* parameters,
+                           PlatformType platformType, IGUIPluginConnector* connector)
+{
+    guiConnector = connector;
+    templateName = name;
+    if (parameters == nullptr || description == nullptr) return false;
+
+    parameterCopies.clear();
+    for (const auto& parameter : *parameters)
+        if (parameter) parameterCopies.push_back(std::make_unique<PluginParameter>(*parameter));
+    parameterCopies.push_back(std::make_unique<PluginParameter>(
+        WRITE_PRESET_FILE, "Preset", std::string("SWITCH_OFF,SWITCH_ON"), "SWITCH_OFF"));
+
+    UIAttributes* settings = description->getCustomAttributes("Settings", true);
+    int32_t knobAction = 0;
+    knobMode = settings && settings->getIntegerAttribute("KnobAction", knobAction) ? knobAction : 0;
+
+    if (const UIAttributes* editorAttributes = description->getViewAttributes(kEditorTemplate)) {
+        CPoint size;
+        if (editorAttributes->getPointAttribute("size", size)) {
+            templateWidth = static_cast<float>(size.x);
+            templateHeight = static_cast<float>(size.y);
+        }
+    }
+
+    auto* newFrame = new CFrame(CRect(), this);
+    if (!newFrame->open(parentWindow, platformType)) {
+        newFrame->forget();
+        return false;
+    }
+    frame = newFrame;
+    frame->setTransparency(true);
+    frame->registerViewAddedRemovedObserver(this);
+    frame->registerMouseObserver(this);
+    frame->enableTooltips(true, 1000);
+
+    if (!buildTemplateView()) {
+        frame->unregisterViewAddedRemovedObserver(this);
+        frame->unregisterMouseObserver(this);
+        CFrame* failed = frame;
+        frame = nullptr;
+        failed->close();
+        return false;
+    }
+    refreshTimer->setFireTime(kRefreshMilliseconds);
+    refreshTimer->start();
+    if (guiConnector) guiConnector->notifyEditorOpened();
+    return true;
+}
+
+bool PluginGUI::buildTemplateView()
+{
+    if (frame == nullptr) return false;
+    frame->removeAll();
+    CView* view = description->createView(templateName, this);
+    if (view == nullptr) return false;
+    const double width = view->getWidth() * scaleFactor;
+    const double height = view->getHeight() * scaleFactor;
+    frame->setSize(width, height);
+    frame->addView(view);
+    frame->setTransform(CGraphicsTransform(scaleFactor, 0, 0, scaleFactor, 0, 0));
+    frame->invalid();
+    frame->setDirty(false);
+    if (windowFrame) windowFrame->resizeWindow(0, 0, width, height);
+    frame->setFocusDrawingEnabled(false);
+    return true;
+}
+
+void PluginGUI::applyScaleSetting(int64_t index)
+{
+    scaleFactor = static_cast<double>(scalePercent(index) * 0.01f);
+    const double width = static_cast<double>(templateWidth) * scaleFactor;
+    const double height = static_cast<double>(templateHeight) * scaleFactor;
+    if (frame) {
+        frame->setSize(width, height);
+        frame->setTransform(CGraphicsTransform(scaleFactor, 0, 0, scaleFactor, 0, 0));
+        frame->invalid();
+        frame->setDirty(false);
+    }
+    if (windowFrame) windowFrame->resizeWindow(0, 0, width, height);
+}
+
+int32_t PluginGUI::getKnobMode() const
+{
+    if (knobMode == 0) return kCircularMode;
+    if (knobMode == 1) return kRelativCircularMode;
+    return kLinearMode;
+}
+
+CMessageResult PluginGUI::notify(CBaseObject* /*sender*/, IdStringPtr message)
+{
+    if (message == CVSTGUITimer::kMsgTimer && frame) onTimerTick();
+    return kMessageNotified;
+}
+
+void PluginGUI::onTimerTick()
+{
+    if (guiConnector) guiConnector->notifyEditorTick();
+    for (CControl* control : polledControls) {
+        if (!guiConnector) continue;
+        control->setValue(static_cast<float>(
+            guiConnector->queryNormalizedValue(static_cast<uint32_t>(control->getTag()))));
+        control->invalid();
+    }
+    if (frame) frame->idle();
+}
+
+void PluginGUI::closeEditor()
+{
+    if (guiConnector) guiConnector->notifyEditorClosing();
+    if (frame == nullptr) return;
+    frame->unregisterMouseObserver(this);
+    // Bindings go first: closing the frame reports every removed view.
+    bindings.clear();
+    for (CControl* control : polledControls) control->forget();
+    polledControls.clear();
+    parameterCopies.clear();
+    refreshTimer->stop();
+    frame->unregisterViewAddedRemovedObserver(this);
+    CFrame* closing = frame;
+    frame = nullptr;
+    closing->close();
+}
+
+// --- binding ----------------------------------------------------------------------
+
+ParameterBinding* PluginGUI::findBinding(int32_t controlId) const
+{
+    if (controlId == -1) return nullptr;
+    auto found = bindings.find(controlId);
+    return found == bindings.end() ? nullptr : found->second.get();
+}
+
+PluginParameter* PluginGUI::findParameterCopy(int32_t controlId) const
+{
+    for (const auto& copy : parameterCopies)
+        if (copy->controlId() == controlId) return copy.get();
+    return nullptr;
+}
+
+void PluginGUI::addPolledControl(const PluginParameter* copy, CControl* control)
+{
+    if (copy == nullptr || !copy->meterControl()) return;
+    if (std::find(polledControls.begin(), polledControls.end(), control) != polledControls.end())
+        return;
+    control->remember();
+    polledControls.push_back(control);
+}
+
+void PluginGUI::removePolledControl(CControl* control)
+{
+    auto found = std::find(polledControls.begin(), polledControls.end(), control);
+    if (found == polledControls.end()) return;
+    polledControls.erase(found);
+    control->forget();
+}
+
+void PluginGUI::syncBindingFromHost(int32_t controlId)
+{
+    ParameterBinding* binding = findBinding(controlId);
+    if (guiConnector && binding) {
+        const double normalized =
+            guiConnector->queryNormalizedValue(static_cast<uint32_t>(controlId));
+        binding->pushValueToControls(static_cast<float>(binding->toActual(normalized, true)),
+                                     nullptr);
+    }
+    if (controlId == SCALE_GUI_SIZE && binding)
+        applyScaleSetting(truncateToInt64(binding->value()));
+}
+
+void PluginGUI::bindControl(CControl* control, int32_t controlId)
+{
+    PluginParameter* copy = findParameterCopy(controlId);
+    addPolledControl(copy, control);
+    if (ParameterBinding* binding = findBinding(controlId)) {
+        binding->addControl(control);
+    } else {
+        bindings[controlId] = std::make_unique<ParameterBinding>(control, copy);
+        bindingCreated(controlId);
+    }
+    syncBindingFromHost(controlId);
+}
+
+void PluginGUI::unbindControl(CControl* control, int32_t controlId)
+{
+    if (ParameterBinding* binding = findBinding(controlId)) {
+        binding->removeControl(control);
+        removePolledControl(control);
+    }
+}
+
+void PluginGUI::controlTagDidChange(CControl* control)
+{
+    if (control->getTag() == -1 || control->getListener() != this) return;
+    auto* pad = dynamic_cast<CXYPadEx*>(control);
+    if (control->getTag() == XY_TRACKPAD && pad) {
+        if (pad->getXTag() != -1) bindControl(control, pad->getXTag());
+        if (pad->getYTag() != -1) bindControl(control, pad->getYTag());
+        return;
+    }
+    bindControl(control, control->getTag());
+}
+
+void PluginGUI::controlTagWillChange(CControl* control)
+{
+    if (control->getTag() == -1 || control->getListener() != this) return;
+    unbindControl(control, control->getTag());
+}
+
+void PluginGUI::onViewAdded(CFrame*, CView*) {}
+
+void PluginGUI::onViewRemoved(CFrame*, CView* view)
+{
+    if (auto* custom = dynamic_cast<ICustomView*>(view); custom && guiConnector)
+        guiConnector->detachCustomView(custom);
+    auto* control = dynamic_cast<CControl*>(view);
+    if (control == nullptr || control->getTag() == -1) return;
+    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+        if (pad->getXTag() != -1) unbindControl(control, pad->getXTag());
+        if (pad->getYTag() != -1) unbindControl(control, pad->getYTag());
+        return;
+    }
+    unbindControl(control, control->getTag());
+}
+
+// --- user edits -----------------------------------------------------------------------
+
+void PluginGUI::report(int32_t controlId, double actualValue, double normalizedValue)
+{
+    if (!guiConnector || std::isnan(normalizedValue)) return;
+    guiConnector->reportControlChange(static_cast<uint32_t>(controlId), actualValue,
+                                      std::fmin(std::fmax(normalizedValue, 0.0), 1.0));
+}
+
+void PluginGUI::textEntered(CControl* control, ParameterBinding& binding, double& actualValue,
+                            double& normalizedValue)
+{
+    auto* label = static_cast<CTextLabel*>(control);
+    float number = 0.f;
+    if (!leadingFloat(label->getText(), number)) {
+        // Not a number: the parameter keeps its value and the field shows it again.
+        label->setText(binding.displayText());
+        actualValue = std::nan("");
+        return;
+    }
+    // A typed value outside the range would reach the kernel unchecked.
+    number = static_cast<float>(std::fmin(std::fmax(number, binding.minimum()), binding.maximum()));
+    binding.pushValueToControls(number, control);
+    label->setText(binding.displayText());
+    actualValue = number;
+    normalizedValue = binding.normalizedValue();
+}
+
+void PluginGUI::valueChanged(CControl* control)
+{
+    const int32_t tag = control->getTag();
+    if (tag == SCALE_GUI_SIZE) {
+        applyScaleSetting(truncateToInt64(control->getValue()));
+        ParameterBinding* binding = findBinding(tag);
+        if (binding == nullptr) return;
+        const double normalized = control->getValueNormalized();
+        const double actual = binding->toActual(normalized, true);
+        binding->pushValueToControls(static_cast<float>(actual), control);
+        report(tag, actual, normalized);
+        return;
+    }
+    if (tag == WRITE_PRESET_FILE) {
+        writePresetCode();
+        control->setValue(0.f);
+        return;
+    }
+    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+        const XYPadValue axes = XYPadValue::decode(pad->getValue());
+        const float axisValues[2] = {axes.x, 1.f - axes.y};
+        const int32_t axisIds[2] = {pad->getXTag(), pad->getYTag()};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (axisIds[axis] == -1) continue;
+            double actual = 0.0;
+            if (ParameterBinding* binding = findBinding(axisIds[axis])) {
+                actual = binding->toActual(axisValues[axis], true);
+                binding->pushValueToControls(static_cast<float>(actual), control);
+            }
+            report(axisIds[axis], actual, axisValues[axis]);
+        }
+        return;
+    }
+    double normalized = control->getValueNormalized();
+    double actual = 0.0;
+    if (ParameterBinding* binding = findBinding(tag)) {
+        if (dynamic_cast<CTextLabel*>(control)) {
+            textEntered(control, *binding, actual, normalized);
+            if (std::isnan(actual)) return;
+        } else {
+            actual = binding->toActual(normalized, true);
+            binding->pushValueToControls(static_cast<float>(actual), control);
+        }
+    }
+    report(tag, actual, normalized);
+}
+
+}  // namespace VSTGUI

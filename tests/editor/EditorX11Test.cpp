@@ -1,0 +1,235 @@
+// The editor of the real bundle in a real X server (the test's own Xvfb),
+// as a Linux host opens it: a parent window, an IPlugFrame with a run loop,
+// input from xdotool. Screenshots of the three pages are kept as artefacts.
+
+#include "XvfbEnvironment.h"
+
+#include "HostContext.h"
+#include "PlugFrame.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "RecordingComponentHandler.h"
+
+#include "lib/platform/cairo/CairoPng.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using x11_test::xdotool;
+
+constexpr ParamID kRevTime = 1;
+constexpr ParamID kOffOn = 39;
+constexpr ParamID kView = 29;
+
+std::string str(double value) { return std::to_string(static_cast<int>(value)); }
+
+class EditorX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
+        ASSERT_NE(module, nullptr) << error;
+        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
+        plugin->controller()->setComponentHandler(&handler);
+        hostWindow = display.createTopLevel(741, 700);
+        view = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(&frame);
+        attach();
+    }
+    void TearDown() override
+    {
+        if (view) {
+            if (attachedNow) view->removed();
+            view->setFrame(nullptr);
+            view->release();
+        }
+        if (plugin) plugin->controller()->setComponentHandler(nullptr);
+        plugin.reset();
+        module.reset();
+    }
+    void attach()
+    {
+        ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{hostWindow}),
+                                 kPlatformTypeX11EmbedWindowID),
+                  kResultOk);
+        attachedNow = true;
+        settle();
+    }
+    void remove()
+    {
+        ASSERT_EQ(view->removed(), kResultOk);
+        attachedNow = false;
+    }
+    // Lets the editor handle what the server sent and redraw (its 50 ms timer).
+    void settle(uint64_t milliseconds = 200)
+    {
+        display.sync();
+        frame.runFor(milliseconds);
+        display.sync();
+    }
+    uint32_t editorWindow()
+    {
+        auto children = display.children(hostWindow);
+        return children.empty() ? 0 : children[0];
+    }
+    bool act(const std::vector<std::string>& actions)
+    {
+        std::vector<std::string> arguments = {"mousemove", "--window", std::to_string(hostWindow)};
+        arguments.insert(arguments.end(), actions.begin(), actions.end());
+        const bool ok = xdotool(arguments);
+        settle();
+        return ok;
+    }
+    bool click(double x, double y) { return act({str(x), str(y), "click", "1"}); }
+    std::vector<TarrowHost::RecordingComponentHandler::Edit> performedEdits(ParamID id) const
+    {
+        std::vector<TarrowHost::RecordingComponentHandler::Edit> found;
+        for (const auto& edit : handler.edits())
+            if (edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit &&
+                edit.id == id)
+                found.push_back(edit);
+        return found;
+    }
+    VSTGUI::PixelBuffer screenshot()
+    {
+        VSTGUI::PixelBuffer image = display.pixels(editorWindow());
+        EXPECT_FALSE(image.empty());
+        if (image.empty()) image = {741, 700, std::vector<uint32_t>(741 * 700)};
+        return image;
+    }
+    void saveScreenshot(const std::string& name)
+    {
+        std::filesystem::create_directories(TARROW_TEST_ARTEFACTS);
+        VSTGUI::PixelBuffer image = screenshot();
+        for (uint32_t& pixel : image.pixels) pixel |= 0xff000000u;  // the window is opaque
+        ASSERT_TRUE(VSTGUI::encodePngFile(image, std::string(TARROW_TEST_ARTEFACTS) + "/" + name));
+    }
+    // Sum of the red-over-green excess in a square around (x, y): a lit lamp glows red.
+    static int redness(const VSTGUI::PixelBuffer& image, int x, int y)
+    {
+        int total = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const uint32_t p = image.at(x + dx, y + dy);
+                total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
+            }
+        return total;
+    }
+
+    x11_test::XDisplay display;
+    uint32_t hostWindow = 0;
+    std::unique_ptr<TarrowHost::PluginModule> module;
+    std::unique_ptr<TarrowHost::PluginInstance> plugin;
+    TarrowHost::HostContext hostContext;
+    TarrowHost::RecordingComponentHandler handler;
+    TarrowHost::PlugFrame frame;
+    IPlugView* view = nullptr;
+    bool attachedNow = false;
+};
+
+TEST_F(EditorX11Test, EmbedsAt741By700AndRegistersWithTheRunLoop)
+{
+    ASSERT_NE(editorWindow(), 0u);
+    EXPECT_EQ(display.geometry(editorWindow()), VSTGUI::CRect(0, 0, 741, 700));
+    EXPECT_EQ(frame.timerCount(), 1u);
+    EXPECT_EQ(frame.eventHandlerCount(), 1u);
+    ASSERT_EQ(frame.resizes().size(), 1u);
+    EXPECT_EQ(frame.resizes()[0].right, 741);
+    saveScreenshot("editor-main.png");
+}
+
+TEST_F(EditorX11Test, ADraggedKnobReachesTheHostAsAnEdit)
+{
+    const double start = plugin->controller()->getParamNormalized(kRevTime);
+    // The Rev Time knob's centre; the description's knob mode is linear.
+    ASSERT_TRUE(act({"278", "145", "mousedown", "1"}));
+    ASSERT_TRUE(act({"278", "95"}));
+    ASSERT_TRUE(act({"278", "45", "mouseup", "1"}));
+    const auto edits = performedEdits(kRevTime);
+    ASSERT_FALSE(edits.empty());
+    EXPECT_NEAR(edits.back().value, start + 0.5, 0.01);
+    EXPECT_NEAR(plugin->controller()->getParamNormalized(kRevTime), edits.back().value, 1e-9);
+}
+
+TEST_F(EditorX11Test, HostChangesRedrawTheKnob)
+{
+    const auto before = screenshot();
+    plugin->controller()->setParamNormalized(kRevTime, 1.0);
+    settle();
+    const auto after = screenshot();
+    int changed = 0;
+    for (int y = 97; y < 193; ++y)
+        for (int x = 230; x < 326; ++x) changed += before.at(x, y) != after.at(x, y);
+    EXPECT_GT(changed, 100);
+    EXPECT_TRUE(performedEdits(kRevTime).empty()) << "a host change is not an edit";
+}
+
+TEST_F(EditorX11Test, TheFootSwitchTogglesOffOnAndTheLampFollows)
+{
+    const int dark = redness(screenshot(), 366, 78);
+    ASSERT_TRUE(click(221 + 145, 380 + 150));
+    ASSERT_EQ(performedEdits(kOffOn).size(), 1u);
+    EXPECT_EQ(performedEdits(kOffOn)[0].value, 1.0);
+    const int lit = redness(screenshot(), 366, 78);
+    EXPECT_GT(lit, dark + 2000);
+    ASSERT_TRUE(click(221 + 145, 380 + 150));
+    ASSERT_EQ(performedEdits(kOffOn).size(), 2u);
+    EXPECT_EQ(performedEdits(kOffOn)[1].value, 0.0);
+    EXPECT_EQ(redness(screenshot(), 366, 78), dark);
+}
+
+TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
+{
+    const std::pair<int, const char*> pages[] = {
+        {1, "editor-options.png"}, {2, "editor-about.png"}, {0, nullptr}};
+    for (const auto& [page, screenshotName] : pages) {
+        ASSERT_TRUE(click(220 + 250.0 * (page + 0.5) / 3.0, 690));
+        ASSERT_FALSE(performedEdits(kView).empty());
+        EXPECT_DOUBLE_EQ(performedEdits(kView).back().value, page / 2.0);
+        if (screenshotName) saveScreenshot(screenshotName);
+    }
+}
+
+TEST_F(EditorX11Test, ATextFieldTakesATypedValue)
+{
+    ASSERT_TRUE(click(277, 192));
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    for (int i = 0; i < 12; ++i) xdotool({"key", "BackSpace"});
+    ASSERT_TRUE(xdotool({"type", "1.5"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    settle();
+    const auto edits = performedEdits(kRevTime);
+    ASSERT_FALSE(edits.empty());
+    EXPECT_NEAR(edits.back().value, (1.5 - 0.25) / 1.75, 1e-6);
+}
+
+TEST_F(EditorX11Test, AttachAndRemoveFiftyTimesLeavesNothingBehind)
+{
+    for (int round = 0; round < 50; ++round) {
+        remove();
+        settle(20);
+        EXPECT_TRUE(display.children(hostWindow).empty());
+        attach();
+        ASSERT_EQ(display.children(hostWindow).size(), 1u);
+    }
+    remove();
+    settle(50);
+    EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_TRUE(display.children(hostWindow).empty());
+    EXPECT_EQ(frame.referenceCount(), 1u);
+}
+
+}  // namespace

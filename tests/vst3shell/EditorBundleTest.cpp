@@ -1,0 +1,142 @@
+// The editor as a host sees it: created, attached, sized and removed through
+// the real bundle's IPlugView, with the test host's frame and run loop.
+
+#include "LoadedPlugin.h"
+
+#include "PlugFrame.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace TarrowTest {
+namespace {
+
+class EditorBundleTest : public PluginTest {
+protected:
+    void TearDown() override
+    {
+        if (view) {
+            if (attachedNow) view->removed();
+            view->setFrame(nullptr);
+            view->release();
+        }
+        PluginTest::TearDown();
+    }
+    void createEditor()
+    {
+        view = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    }
+    void attach()
+    {
+        ASSERT_EQ(view->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        attachedNow = true;
+    }
+    void remove()
+    {
+        ASSERT_EQ(view->removed(), kResultOk);
+        attachedNow = false;
+    }
+    static void* parentWindow() { return reinterpret_cast<void*>(uintptr_t{0}); }
+
+    TarrowHost::PlugFrame frame;
+    IPlugView* view = nullptr;
+    bool attachedNow = false;
+};
+
+TEST_F(EditorBundleTest, CreateViewGivesTheEditorOnlyForItsExactName)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"editor", true}, {"Editor", false}, {"", false}, {"editor ", false}, {nullptr, false}};
+    for (const auto& [name, expected] : cases) {
+        IPlugView* created = plugin->controller()->createView(name);
+        EXPECT_EQ(created != nullptr, expected) << (name ? name : "(null)");
+        if (created) created->release();
+    }
+}
+
+TEST_F(EditorBundleTest, AcceptsOnlyTheX11EmbeddingWindowType)
+{
+    createEditor();
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    for (const char* type : {kPlatformTypeHWND, "", "x11embedwindowid"})
+        EXPECT_EQ(view->isPlatformTypeSupported(type), kInvalidArgument) << type;
+}
+
+TEST_F(EditorBundleTest, SizesTheHostWindowOnAttach)
+{
+    createEditor();
+    ViewRect size{1, 2, 3, 4};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), 0);
+    EXPECT_EQ(size.getHeight(), 0);
+    EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
+    attach();
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.right, 741);
+    EXPECT_EQ(size.bottom, 700);
+    ASSERT_EQ(frame.resizes().size(), 1u);
+    EXPECT_EQ(frame.resizes()[0].right, 741);
+    EXPECT_EQ(frame.resizes()[0].bottom, 700);
+    EXPECT_EQ(view->canResize(), kResultTrue);
+    ViewRect proposed{10, 20, 900, 900};
+    EXPECT_EQ(view->checkSizeConstraint(&proposed), kResultFalse);
+    EXPECT_EQ(proposed.left, 10);
+    EXPECT_EQ(proposed.top, 20);
+    EXPECT_EQ(proposed.right, 741);
+    EXPECT_EQ(proposed.bottom, 700);
+}
+
+TEST_F(EditorBundleTest, TheStoredScaleSizesTheWindowOnceTheSizeMenuIsShown)
+{
+    // "Large" (index 4 of 6) and the Options page, where the size menu lives.
+    plugin->controller()->setParamNormalized(Ids::scaleGui, 0.8);
+    plugin->controller()->setParamNormalized(Ids::view, 0.5);
+    createEditor();
+    attach();
+    ViewRect size;
+    view->getSize(&size);
+    EXPECT_EQ(size.right, 926);
+    EXPECT_EQ(size.bottom, 875);
+    ASSERT_FALSE(frame.resizes().empty());
+    EXPECT_EQ(frame.resizes().back().right, 926);
+}
+
+TEST_F(EditorBundleTest, RunsItsTimerOnTheHostRunLoopOnlyWhileAttached)
+{
+    createEditor();
+    attach();
+    EXPECT_EQ(frame.timerCount(), 1u);
+    frame.advance(500);
+    remove();
+    EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.referenceCount(), 1u);
+}
+
+TEST_F(EditorBundleTest, AttachAndRemoveFiftyTimes)
+{
+    createEditor();
+    for (int round = 0; round < 50; ++round) {
+        attach();
+        frame.advance(60);
+        plugin->controller()->setParamNormalized(Ids::revTime, (round % 10) / 10.0);
+        remove();
+    }
+    EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.resizes().size(), 50u);
+    EXPECT_EQ(frame.referenceCount(), 1u);
+}
+
+TEST_F(EditorBundleTest, ReleasingAnAttachedEditorClosesIt)
+{
+    createEditor();
+    attach();
+    view->release();
+    view = nullptr;
+    EXPECT_EQ(frame.timerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace TarrowTest

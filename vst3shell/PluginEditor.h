@@ -1,0 +1,75 @@
+#pragma once
+
+// The plug-in view the host opens: at once the host-facing IPlugView, the
+// description-driven GUI (PluginGUI) and the GUI's window frame. On
+// `attached` it opens the GUI in the host's X11 window, registers with the
+// host's run loop, connects every bound control to the host parameter of the
+// same id (VST3UpdateHandler) and sizes the host window; `removed` undoes
+// all of that. A host may attach and remove the same view many times.
+//
+// The view reports itself resizable but pins every proposed size to its
+// own: only the GUI's scale setting changes the size, through resizeWindow.
+//
+// Main (user-interface) thread only. Reference-counted the SDK's way.
+
+#include "GUIInterfaces.h"
+#include "PluginGUI.h"
+#include "VST3UpdateHandler.h"
+
+#include "pluginterfaces/vst/vsttypes.h"
+#include "public.sdk/source/common/pluginview.h"
+
+#include <map>
+
+class PluginBase;
+
+namespace Steinberg {
+namespace Vst {
+
+class EditController;
+
+namespace PluginShell {
+
+class PluginEditor : public CPluginView, public VSTGUI::PluginGUI, public IGUIWindowFrame {
+public:
+    // None of the three is owned; the shell outlives its views.
+    PluginEditor(PluginBase* kernel, IGUIPluginConnector* guiConnector, EditController* controller);
+    ~PluginEditor() override;
+
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
+    tresult PLUGIN_API attached(void* parent, FIDString type) override;
+    tresult PLUGIN_API removed() override;
+    tresult PLUGIN_API getSize(ViewRect* size) override;
+    tresult PLUGIN_API onSize(ViewRect* newSize) override;
+    tresult PLUGIN_API setFrame(IPlugFrame* hostFrame) override;
+    tresult PLUGIN_API canResize() override { return kResultTrue; }
+    tresult PLUGIN_API checkSizeConstraint(ViewRect* rect) override;
+
+    bool resizeWindow(double left, double top, double right, double bottom) override;
+
+    size_t updateHandlerCount() const { return updateHandlers.size(); }
+
+    OBJ_METHODS(PluginEditor, CPluginView)
+    REFCOUNT_METHODS(CPluginView)
+
+protected:
+    // Controls of a page shown after attaching follow the host as well.
+    void bindingCreated(int32_t controlId) override;
+
+private:
+    void installUpdateHandlers();
+    void installUpdateHandler(ParamID id);
+    void removeUpdateHandlers();
+    void resizeHostWindow(int32 width, int32 height);
+
+    std::map<uint32, VST3UpdateHandler*> updateHandlers;  // owned
+    PluginBase* kernel;
+    IGUIPluginConnector* guiConnector;
+    EditController* controller;
+    Linux::IRunLoop* hostRunLoop = nullptr;  // the frame's, while attached
+    bool handlersInstalled = false;
+};
+
+}  // namespace PluginShell
+}  // namespace Vst
+}  // namespace Steinberg
