@@ -127,9 +127,6 @@ private:
     void refreshBusCache();
     static uint32 usableChannels(uint32 speakers, const AudioBusBuffers& buffers);
 
-    // state helpers
-    bool readKernelValue(IBStream* stream, const PluginParameter& parameter, double& value);
-
     uint32 latencySamples = 0;
     std::unique_ptr<PluginCore> core;
     std::unique_ptr<PluginHostConnector> hostConnector;

@@ -31,18 +31,38 @@ double loadableValue(const PluginParameter& parameter, double stored)
     return std::clamp(stored, std::min(parameter.minimum(), highest), highest);
 }
 
-}  // namespace
-
-bool VST3Plugin::readKernelValue(IBStream* stream, const PluginParameter& parameter, double& value)
+// Reads a state stream in order: the format word, one value per kernel
+// parameter (handed to `apply` already made loadable) and the bypass flag.
+// False when the stream ends early; values read before that were applied.
+template <typename ApplyValue>
+bool readStateStream(IBStream* state, PluginBase& core, ApplyValue apply, bool& bypass)
 {
-    IBStreamer streamer(stream, kLittleEndian);
-    double stored = 0.0;
-    if (!streamer.readDouble(stored)) {
+    IBStreamer streamer(state, kLittleEndian);
+    int64 formatWord = 0;
+    if (!streamer.readInt64(formatWord)) {
         return false;
     }
-    value = loadableValue(parameter, stored);
+    const uint32_t count = core.parameterCount();
+    for (uint32_t position = 0; position < count; ++position) {
+        PluginParameter* parameter = core.parameterAt(position);
+        if (parameter == nullptr) {
+            continue;
+        }
+        double stored = 0.0;
+        if (!streamer.readDouble(stored)) {
+            return false;
+        }
+        apply(*parameter, loadableValue(*parameter, stored));
+    }
+    int16 bypassWord = 0;
+    if (!streamer.readInt16(bypassWord)) {
+        return false;
+    }
+    bypass = bypassWord != 0;
     return true;
 }
+
+}  // namespace
 
 tresult PLUGIN_API VST3Plugin::getState(IBStream* state)
 {
@@ -76,29 +96,12 @@ tresult PLUGIN_API VST3Plugin::setState(IBStream* state)
     if (!core) {
         return kResultFalse;
     }
-    IBStreamer streamer(state, kLittleEndian);
-    int64 formatWord = 0;
-    if (!streamer.readInt64(formatWord)) {
+    // Straight into the current value: a loaded value never glides.
+    auto apply = [](PluginParameter& parameter, double value) { parameter.storeCurrent(value); };
+    bool bypass = false;
+    if (!readStateStream(state, *core, apply, bypass)) {
         return kResultFalse;
     }
-    const uint32_t count = core->parameterCount();
-    for (uint32_t position = 0; position < count; ++position) {
-        PluginParameter* parameter = core->parameterAt(position);
-        if (parameter == nullptr) {
-            continue;
-        }
-        double value = 0.0;
-        if (!readKernelValue(state, *parameter, value)) {
-            return kResultFalse;
-        }
-        // Straight into the current value: a loaded value never glides.
-        parameter->storeCurrent(value);
-    }
-    int16 bypassWord = 0;
-    if (!streamer.readInt16(bypassWord)) {
-        return kResultFalse;
-    }
-    const bool bypass = bypassWord != 0;
     shellBypass.store(bypass, std::memory_order_relaxed);
     setParamNormalized(kBypassParamId, bypass ? 1.0 : 0.0);
     return kResultOk;
@@ -112,32 +115,18 @@ tresult PLUGIN_API VST3Plugin::setComponentState(IBStream* state)
     if (!core) {
         return kResultFalse;
     }
-    IBStreamer streamer(state, kLittleEndian);
-    int64 formatWord = 0;
-    if (!streamer.readInt64(formatWord)) {
-        return kResultFalse;
-    }
-    const uint32_t count = core->parameterCount();
-    for (uint32_t position = 0; position < count; ++position) {
-        const PluginParameter* parameter = core->parameterAt(position);
-        if (parameter == nullptr) {
-            continue;
-        }
-        double value = 0.0;
-        if (!readKernelValue(state, *parameter, value)) {
-            return kResultFalse;
-        }
-        const auto id = static_cast<ParamID>(parameter->controlId());
+    auto apply = [this](const PluginParameter& parameter, double value) {
+        const auto id = static_cast<ParamID>(parameter.controlId());
         if (Parameter* hostParameter = getParameterObject(id)) {
             // The SDK base's store: the controller follows, the kernel does not.
             SingleComponentEffect::setParamNormalized(id, hostParameter->toNormalized(value));
         }
-    }
-    int16 bypassWord = 0;
-    if (!streamer.readInt16(bypassWord)) {
+    };
+    bool bypass = false;
+    if (!readStateStream(state, *core, apply, bypass)) {
         return kResultFalse;
     }
-    shellBypass.store(bypassWord != 0, std::memory_order_relaxed);
+    shellBypass.store(bypass, std::memory_order_relaxed);
     return kResultOk;
 }
 
