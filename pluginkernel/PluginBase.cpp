@@ -159,17 +159,13 @@ float PluginBase::readParameterFloat(int32_t controlId) const
 int32_t PluginBase::readParameterInt(int32_t controlId) const
 {
     const PluginParameter* parameter = findParameterById(controlId);
-    if (!parameter) return 0;
-    const int64_t wide = truncateToInt64(static_cast<double>(parameter->value()));
-    return static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
+    return parameter ? truncateToInt32(static_cast<double>(parameter->value())) : 0;
 }
 
 uint32_t PluginBase::readParameterUInt(int32_t controlId) const
 {
     const PluginParameter* parameter = findParameterById(controlId);
-    if (!parameter) return 0;
-    return static_cast<uint32_t>(
-        static_cast<uint64_t>(truncateToInt64(static_cast<double>(parameter->value()))));
+    return parameter ? truncateToUInt32(static_cast<double>(parameter->value())) : 0;
 }
 
 void PluginBase::storeParameterValue(int32_t controlId, double actualValue)

@@ -22,8 +22,6 @@ int64_t truncateToInt64(double value)
     return static_cast<int64_t>(value);
 }
 
-namespace {
-
 int32_t truncateToInt32(double value)
 {
     const int64_t wide = truncateToInt64(value);
@@ -31,13 +29,10 @@ int32_t truncateToInt32(double value)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Keeps the low 32 bits of the 64-bit truncation, as a C cast chain would.
 uint32_t truncateToUInt32(double value)
 {
     return static_cast<uint32_t>(static_cast<uint64_t>(truncateToInt64(value)));
 }
-
-}  // namespace
 
 // --- ValueSmoother ---------------------------------------------------------------
 

@@ -243,3 +243,7 @@ private:
 // Truncates towards zero into a 64-bit integer; NaN gives 0 and values beyond
 // the range saturate, so a stray value can never trigger undefined behaviour.
 int64_t truncateToInt64(double value);
+// The same, saturated to 32 bits.
+int32_t truncateToInt32(double value);
+// The low 32 bits of the 64-bit truncation, as a C cast chain would keep them.
+uint32_t truncateToUInt32(double value);
