@@ -12,8 +12,8 @@ packages=(
   juce-modules-source-data
   # audio files for the command-line host
   libsndfile1-dev
-  # GUI toolkit: drawing, text, window, keyboard, XML
-  libcairo2-dev libpango1.0-dev libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
+  # GUI toolkit: drawing, text, pictures, window, keyboard, XML
+  libcairo2-dev libpango1.0-dev libpng-dev libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
   # fonts for the toolkit's text and the artwork's lettering; PNG compression for the artwork
   fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server

@@ -60,13 +60,18 @@ std::optional<std::string> findResourcePath(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path)
+std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
+    // One sized read: the description is megabytes, and growing a vector
+    // character by character cost the editor tens of milliseconds per open.
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) return std::nullopt;
-    std::vector<uint8_t> content((std::istreambuf_iterator<char>(stream)),
-                                 std::istreambuf_iterator<char>());
-    if (stream.bad()) return std::nullopt;
+    const std::streamoff end = stream.tellg();
+    if (end < 0) return std::nullopt;
+    std::string content(static_cast<size_t>(end), '\0');
+    stream.seekg(0);
+    if (!content.empty() && !stream.read(content.data(), static_cast<std::streamsize>(end)))
+        return std::nullopt;
     return content;
 }
 

@@ -18,7 +18,7 @@ const std::string& getResourceFolder();
 
 // Full path of the resource file named `name` (case-insensitive), if any.
 std::optional<std::string> findResourcePath(const std::string& name);
-// Whole file content; nullopt when the file cannot be read.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
+// Whole file content as bytes; nullopt when the file cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 }  // namespace VSTGUI

@@ -161,7 +161,7 @@ bool UIDescription::parse()
             parseError = "resource not found: " + resourceName;
             return false;
         }
-        xmlContent.assign(content->begin(), content->end());
+        xmlContent = std::move(*content);
         basePath = std::filesystem::path(*path).parent_path().string();
     }
     // The document stays: bitmaps are decoded from it on first use.

@@ -311,16 +311,20 @@ void X11PlatformFrame::copyToWindow(const CRect& area)
     for (auto top = static_cast<int32_t>(rect.top); top < static_cast<int32_t>(rect.bottom);) {
         const size_t rows = std::min<size_t>(
             rowsPerRequest, static_cast<size_t>(static_cast<int32_t>(rect.bottom) - top));
-        rowScratch.resize(rows * rowBytes);
-        for (size_t row = 0; row < rows; ++row)
-            std::memcpy(
-                rowScratch.data() + row * rowBytes,
-                data + (static_cast<size_t>(top) + row) * stride + static_cast<size_t>(left) * 4,
-                rowBytes);
+        const unsigned char* first = data + static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4;
+        const unsigned char* band = first;
+        // Whole rows go out straight from the back buffer; narrower areas
+        // are packed first, since the request has no stride of its own.
+        if (rowBytes != stride) {
+            rowScratch.resize(rows * rowBytes);
+            for (size_t row = 0; row < rows; ++row)
+                std::memcpy(rowScratch.data() + row * rowBytes, first + row * stride, rowBytes);
+            band = rowScratch.data();
+        }
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
                       static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
                       static_cast<int16_t>(left), static_cast<int16_t>(top), 0, depth,
-                      static_cast<uint32_t>(rowScratch.size()), rowScratch.data());
+                      static_cast<uint32_t>(rows * rowBytes), band);
         top += static_cast<int32_t>(rows);
     }
 }
