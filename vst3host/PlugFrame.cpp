@@ -88,19 +88,26 @@ void PlugFrame::runFor(uint64_t milliseconds)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const uint64_t base = now;
-    const auto end = start + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < end) {
-        std::vector<pollfd> fds;
-        for (const EventHandler& e : eventHandlers) fds.push_back({e.fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), 5);
-        for (size_t i = 0; i < fds.size() && i < eventHandlers.size(); ++i)
-            if (fds[i].revents & POLLIN) eventHandlers[i].handler->onFDIsSet(fds[i].fd);
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (base + static_cast<uint64_t>(elapsed.count()) > now) {
-            now = base + static_cast<uint64_t>(elapsed.count());
+    const uint64_t end = base + milliseconds;
+    std::vector<pollfd> fds;
+    for (;;) {
+        const auto elapsed = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        if (base + elapsed > now) {
+            now = base + elapsed;
             fireDueTimers();
         }
+        if (now >= end) return;
+        // Sleep until a descriptor is readable, the next timer falls due or
+        // the time is up, like a host's loop: waking more often would be
+        // idle work charged to the plug-in in measurements.
+        uint64_t wakeAt = end;
+        for (const Timer& timer : timers) wakeAt = std::min(wakeAt, std::max(timer.due, now));
+        fds.clear();
+        for (const EventHandler& e : eventHandlers) fds.push_back({e.fd, POLLIN, 0});
+        poll(fds.data(), fds.size(), static_cast<int>(wakeAt - now));
+        for (size_t i = 0; i < fds.size() && i < eventHandlers.size(); ++i)
+            if (fds[i].revents & POLLIN) eventHandlers[i].handler->onFDIsSet(fds[i].fd);
     }
 }
 
