@@ -13,6 +13,7 @@ public:
     // Real time per item (or per iteration when a benchmark sets no "items"
     // counter). With repetitions, the median replaces the single runs.
     std::map<std::string, double> nsPerItem;
+    std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -24,13 +25,15 @@ public:
             const double time = run.GetAdjustedRealTime();
             const auto items = run.counters.find("items");
             nsPerItem[run.run_name.str()] = items == run.counters.end() ? time : time / items->second;
+            for (const auto& [name, counter] : run.counters) counters[run.run_name.str()][name] = counter.value;
         }
     }
 };
 
 }  // namespace
 
-int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios)
+int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
+                            const std::vector<BenchmarkLimit>& limits)
 {
     // Ratios compare benchmarks run at different moments; repeating them in a
     // random interleaved order and taking medians keeps a passing load spike
@@ -59,6 +62,17 @@ int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRa
         if (!met) result = 1;
         std::printf("%-40s %-32s %8.3f %8.2f %s\n", ratio.measured.c_str(), ratio.baseline.c_str(),
                     value, ratio.target, met ? "ok" : "MISSED");
+    }
+    if (!limits.empty()) std::printf("\n%-40s %-32s %8s %8s\n", "benchmark", "counter", "value", "limit");
+    for (const BenchmarkLimit& limit : limits) {
+        const auto run = reporter.counters.find(limit.benchmark);
+        if (run == reporter.counters.end()) continue;
+        const auto counter = run->second.find(limit.counter);
+        if (counter == run->second.end()) continue;
+        const bool met = counter->second <= limit.limit;
+        if (!met) result = 1;
+        std::printf("%-40s %-32s %8.3f %8.2f %s\n", limit.benchmark.c_str(), limit.counter.c_str(),
+                    counter->second, limit.limit, met ? "ok" : "MISSED");
     }
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the registered benchmarks and then prints each requested ratio of two
-// results from the same run, so targets are judged on one machine state.
+// results from the same run, so targets are judged on one machine state, and
+// each requested bound on a reported counter.
 
 #include <string>
 #include <vector>
@@ -12,5 +13,14 @@ struct BenchmarkRatio {
     double target;         // the ratio must not exceed this
 };
 
-// Returns 0 when every ratio meets its target, 1 otherwise.
-int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios);
+// A bound on a counter a benchmark reports (for targets in absolute units,
+// such as milliseconds to open a window or a share of a core).
+struct BenchmarkLimit {
+    std::string benchmark;  // e.g. "BM_ColdOpen"
+    std::string counter;    // e.g. "first_frame_ms"
+    double limit;           // the median must not exceed this
+};
+
+// Returns 0 when every ratio and limit is met, 1 otherwise.
+int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
+                            const std::vector<BenchmarkLimit>& limits = {});
