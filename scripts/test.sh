@@ -21,9 +21,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# Only the bundle and its concurrency tests: the rest of the suite has no threads.
+# Only the bundle and the concurrency tests (the shell's and the editor's): the
+# rest of the suite has no threads.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thread \
   -DTARROW_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests
+cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests editor_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -L concurrency -j"$jobs"

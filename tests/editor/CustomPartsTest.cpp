@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace editor_test {
 namespace {
@@ -133,23 +132,6 @@ TEST(LockFreeQueueTest, GrowsByDoublingAndDeliversInOrder)
         for (int i = 0; i < 90; ++i) queue.enqueue(i);
         for (int i = 0; i < 90; ++i) ASSERT_TRUE(queue.dequeue(value));
     }
-}
-
-TEST(LockFreeQueueTest, OneProducerAndOneConsumerLoseNothing)
-{
-    LockFreeQueue<double, 32> queue(15);
-    constexpr int kCount = 200000;
-    std::thread producer([&] {
-        for (int i = 0; i < kCount; ++i) queue.enqueue(i);
-    });
-    int expected = 0;
-    double value = 0;
-    while (expected < kCount) {
-        if (queue.dequeue(value)) {
-            ASSERT_EQ(value, expected++);
-        }
-    }
-    producer.join();
 }
 
 TEST(WaveViewTest, KeepsTheMagnitudeOfTheSignedMaximumPerRefresh)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -28,6 +29,20 @@ using x11_test::xdotool;
 constexpr ParamID kRevTime = 1;
 constexpr ParamID kOffOn = 39;
 constexpr ParamID kView = 29;
+constexpr ParamID kScaleGui = 131077;
+
+// Places on the editor in template coordinates (the window shows them
+// multiplied by the GUI scale).
+constexpr double kLampX = 366, kLampY = 78;
+constexpr double kFootSwitchX = 221 + 145, kFootSwitchY = 380 + 150;
+// The "Scale GUI" menu on the Options page, and the list it opens below
+// itself: one 18-high row per entry (Tiny .. Giant), 80 wide.
+constexpr double kScaleMenuX = 340 + 30, kScaleMenuY = 170 + 10;
+constexpr double kListLeft = 340, kListTop = 190, kListRight = 420, kListRowHeight = 18;
+constexpr uint32_t kHighlightedRow = 0x3c3c3c, kPlainRow = 0xffffff;
+constexpr int kScaleEntries = 6;
+
+double listRowCentre(int entry) { return kListTop + kListRowHeight * (entry + 0.5); }
 
 std::string str(double value) { return std::to_string(static_cast<int>(value)); }
 
@@ -93,6 +108,8 @@ protected:
         return ok;
     }
     bool click(double x, double y) { return act({str(x), str(y), "click", "1"}); }
+    // A click on template point (x, y) of an editor drawn at `scale`.
+    bool clickScaled(double scale, double x, double y) { return click(x * scale, y * scale); }
     std::vector<TarrowHost::RecordingComponentHandler::Edit> performedEdits(ParamID id) const
     {
         std::vector<TarrowHost::RecordingComponentHandler::Edit> found;
@@ -199,6 +216,68 @@ TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
         ASSERT_FALSE(performedEdits(kView).empty());
         EXPECT_DOUBLE_EQ(performedEdits(kView).back().value, page / 2.0);
         if (screenshotName) saveScreenshot(screenshotName);
+    }
+}
+
+// Each pick is made with the mouse in the list as it is drawn at the scale
+// the previous pick left, so a list placed or hit-tested without the scale
+// shows up from the second pick on.
+TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
+{
+    struct Pick {
+        const char* entry;
+        int index;
+        double scale;
+        int width, height;  // 741 x 700 times the scale, truncated
+        const char* screenshotName;
+    };
+    const Pick picks[] = {{"Large", 4, 1.25, 926, 875, "editor-scale-large.png"},
+                          {"Small", 1, 0.75, 555, 525, "editor-scale-small.png"},
+                          {"Normal", 3, 1.0, 741, 700, nullptr}};
+    ASSERT_TRUE(click(220 + 250 * 1.5 / 3, 690));  // the Options page
+    double scale = 1.0;
+    int current = static_cast<int>(
+        std::lround(plugin->controller()->getParamNormalized(kScaleGui) * (kScaleEntries - 1)));
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.entry);
+        ASSERT_TRUE(clickScaled(scale, kScaleMenuX, kScaleMenuY));
+        const auto listed = screenshot();
+        const auto rowColour = [&](int entry) {
+            return listed.at(static_cast<int>((kListRight - 5) * scale),
+                             static_cast<int>(listRowCentre(entry) * scale));
+        };
+        ASSERT_EQ(rowColour(current), kHighlightedRow) << "the list is not open where expected";
+        EXPECT_EQ(rowColour(pick.index), kPlainRow);
+
+        ASSERT_TRUE(clickScaled(scale, (kListLeft + kListRight) / 2, listRowCentre(pick.index)));
+        ASSERT_FALSE(frame.resizes().empty());
+        const ViewRect& requested = frame.resizes().back();
+        EXPECT_EQ(requested.left, 0);
+        EXPECT_EQ(requested.top, 0);
+        EXPECT_EQ(requested.right, pick.width);
+        EXPECT_EQ(requested.bottom, pick.height);
+        EXPECT_EQ(display.geometry(editorWindow()), VSTGUI::CRect(0, 0, pick.width, pick.height));
+        ASSERT_FALSE(performedEdits(kScaleGui).empty());
+        EXPECT_NEAR(performedEdits(kScaleGui).back().value, pick.index / 5.0, 1e-6);
+        scale = pick.scale;
+        current = pick.index;
+
+        // The host follows the request, so that the whole window shows.
+        display.resize(hostWindow, static_cast<uint16_t>(pick.width),
+                       static_cast<uint16_t>(pick.height));
+        settle();
+        const auto dark = screenshot();
+        EXPECT_EQ(dark.width, pick.width);
+        EXPECT_EQ(dark.height, pick.height);
+        if (pick.screenshotName) saveScreenshot(pick.screenshotName);
+        // The foot switch and its lamp answer where the scale puts them.
+        const size_t offOnEdits = performedEdits(kOffOn).size();
+        ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
+        ASSERT_EQ(performedEdits(kOffOn).size(), offOnEdits + 1);
+        const int lampX = static_cast<int>(kLampX * scale),
+                  lampY = static_cast<int>(kLampY * scale);
+        EXPECT_GT(redness(screenshot(), lampX, lampY), redness(dark, lampX, lampY) + 2000);
+        ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
     }
 }
 

@@ -135,6 +135,13 @@ uint32_t XDisplay::createTopLevel(uint16_t width, uint16_t height)
     return window;
 }
 
+void XDisplay::resize(uint32_t window, uint16_t width, uint16_t height)
+{
+    const uint32_t extent[] = {width, height};
+    xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+    sync();
+}
+
 std::vector<uint32_t> XDisplay::children(uint32_t window)
 {
     Reply<xcb_query_tree_reply_t> tree(

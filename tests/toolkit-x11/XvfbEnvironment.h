@@ -38,6 +38,9 @@ public:
     xcb_connection_t* connection() const { return conn; }
     // A mapped top-level window at (0, 0).
     uint32_t createTopLevel(uint16_t width, uint16_t height);
+    // Sets the size of `window`, as a host does with its window when the
+    // plug-in asks for another size.
+    void resize(uint32_t window, uint16_t width, uint16_t height);
     std::vector<uint32_t> children(uint32_t window);
     std::vector<uint32_t> property32(uint32_t window, const char* name);
     VSTGUI::CRect geometry(uint32_t window);
