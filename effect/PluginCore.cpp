@@ -16,8 +16,10 @@ double cleanInput(float sample)
 {
     const double x = static_cast<double>(sample);
     const double magnitude = std::fabs(x);
-    // NaN fails both comparisons.
-    return (magnitude >= 1e-12 && magnitude <= std::numeric_limits<double>::max()) ? x : 0.0;
+    // NaN fails both comparisons. `&` rather than `&&`: both tests are cheap,
+    // and evaluating both lets the compiler select without a branch.
+    const bool usable = (magnitude >= 1e-12) & (magnitude <= std::numeric_limits<double>::max());
+    return usable ? x : 0.0;
 }
 
 // The mix law: dry at unit weight, reverb at weight `wet`, normalised by
@@ -29,15 +31,12 @@ double mix(double dry, double reverb, double wet, double scale)
 
 }  // namespace
 
-PluginCore::PluginCore()
+// The first build uses 44.1 samples per ms and positive gains; it stands only
+// until the first reset.
+ReverbSettings PluginCore::initialReverbSettings() const
 {
-    integerSampleRate = static_cast<int32_t>(sampleRate);
-
-    // The first build uses 44.1 samples per ms and positive gains; it stands
-    // only until the first reset. The capacity (one second at 44.1 kHz) is
-    // never changed afterwards.
     constexpr double kSamplesPerMs = 44.1;
-    const ReverbSettings initial{
+    return ReverbSettings{
         combDelayMs1 * kSamplesPerMs, std::pow(10.0, combAttenuationDb1 * 0.05),
         combDelayMs2 * kSamplesPerMs, std::pow(10.0, combAttenuationDb2 * 0.05),
         combDelayMs3 * kSamplesPerMs, std::pow(10.0, combAttenuationDb3 * 0.05),
@@ -45,8 +44,11 @@ PluginCore::PluginCore()
         allPassDelayMs1 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb1 * 0.05),
         allPassDelayMs2 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb2 * 0.05),
     };
-    reverbLeft = std::make_unique<SchroederReverb>(integerSampleRate, initial);
-    reverbRight = std::make_unique<SchroederReverb>(integerSampleRate, initial);
+}
+
+PluginCore::PluginCore()
+{
+    integerSampleRate = static_cast<int32_t>(sampleRate);
 
     fillDescription();
     initPluginParameters();
@@ -63,11 +65,7 @@ void PluginCore::updateBlockConstants()
     rightSourceChannel = (routing == 0 || routing == 2) ? 1 : 0;
 }
 
-PluginCore::~PluginCore()
-{
-    reverbLeft.reset();
-    reverbRight.reset();
-}
+PluginCore::~PluginCore() = default;
 
 void PluginCore::fillDescription()
 {
@@ -146,8 +144,8 @@ void PluginCore::rebuildReverb(SchroederReverb& reverb, const ScalingColumn& col
 
 void PluginCore::rebuildBothReverbs()
 {
-    rebuildReverb(*reverbLeft, kLeftColumn);
-    rebuildReverb(*reverbRight, m_uWideModeOFFON == 0 ? kLeftColumn : kWideColumn);
+    rebuildReverb(reverbLeft, kLeftColumn);
+    rebuildReverb(reverbRight, m_uWideModeOFFON == 0 ? kLeftColumn : kWideColumn);
 }
 
 // --- hooks ---------------------------------------------------------------------------------------
@@ -196,8 +194,8 @@ bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, Paramet
                 sharedGain = std::pow(10.0, -0.003 * 26.83 / actualValue);
             }
             const double g = sharedGain;
-            reverbLeft->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
-            reverbRight->setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
+            reverbLeft.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
+            reverbRight.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
             return true;
         }
         case controlID::m_uWideModeOFFON:
@@ -230,41 +228,50 @@ bool PluginCore::endBlock(AudioBlockInfo&)
     return true;
 }
 
-bool PluginCore::processFrame(AudioFrameInfo& frame)
+bool PluginCore::processBlock(AudioBlockInfo& block)
+{
+    return runFrameLoop(block, [this](AudioFrameInfo& frame) { renderFrame(frame); });
+}
+
+bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame); }
+
+// Always inlined, so the frame loop above holds the whole per-frame path.
+[[gnu::always_inline]] inline bool PluginCore::renderFrame(AudioFrameInfo& frame)
 {
     if (blockHasMidi && frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
 
     const bool effectOn = m_uOffOn == 1;
+    if (frame.inputFormat == ChannelFormats::kStereo && frame.outputFormat == ChannelFormats::kStereo) {
+        const double xL = cleanInput(frame.inputFrame[leftSourceChannel]);
+        const double xR = cleanInput(frame.inputFrame[rightSourceChannel]);
+        double yL = xL;
+        double yR = xR;
+        if (effectOn) {
+            reverbLeft.processSample(xL);
+            reverbRight.processSample(xR);
+            yL = mix(xL, reverbLeft.getOutput(), m_dWetLevel, mixScale);
+            yR = mix(xR, reverbRight.getOutput(), m_dWetLevel, mixScale);
+        }
+        frame.outputFrame[0] = static_cast<float>(yL * m_dVolume);
+        frame.outputFrame[1] = static_cast<float>(yR * m_dVolume);
+        return true;
+    }
+
     if (frame.inputFormat == ChannelFormats::kMono) {
         if (frame.outputFormat != ChannelFormats::kMono && frame.outputFormat != ChannelFormats::kStereo)
             return false;
         const double x = cleanInput(frame.inputFrame[0]);
         double y = x;
         if (effectOn) {
-            reverbLeft->processSample(x);
-            y = mix(x, reverbLeft->getOutput(), m_dWetLevel, mixScale);
+            reverbLeft.processSample(x);
+            y = mix(x, reverbLeft.getOutput(), m_dWetLevel, mixScale);
         }
         frame.outputFrame[0] = static_cast<float>(y * m_dVolume);
         if (frame.outputFormat == ChannelFormats::kStereo) frame.outputFrame[1] = frame.outputFrame[0];
         return true;
     }
 
-    if (frame.inputFormat != ChannelFormats::kStereo || frame.outputFormat != ChannelFormats::kStereo)
-        return false;
-
-    const double xL = cleanInput(frame.inputFrame[leftSourceChannel]);
-    const double xR = cleanInput(frame.inputFrame[rightSourceChannel]);
-    double yL = xL;
-    double yR = xR;
-    if (effectOn) {
-        reverbLeft->processSample(xL);
-        reverbRight->processSample(xR);
-        yL = mix(xL, reverbLeft->getOutput(), m_dWetLevel, mixScale);
-        yR = mix(xR, reverbRight->getOutput(), m_dWetLevel, mixScale);
-    }
-    frame.outputFrame[0] = static_cast<float>(yL * m_dVolume);
-    frame.outputFrame[1] = static_cast<float>(yR * m_dVolume);
-    return true;
+    return false;
 }
 
 bool PluginCore::editorParameterChanged(int32_t, double) { return false; }

@@ -26,6 +26,8 @@ public:
     ~PluginCore() override;
 
     bool processFrame(AudioFrameInfo& frame) override;
+    // The base's frame loop with processFrame bound statically (inlined).
+    bool processBlock(AudioBlockInfo& block) override;
     bool setParameterValue(int32_t controlId, double actualValue,
                            ParameterChangeInfo& info) override;
     bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
@@ -59,8 +61,8 @@ public:
     static const char* vendorContactAddress();
 
     // --- read-only views for tests and tools --------------------------------------
-    const SchroederReverb& leftReverb() const { return *reverbLeft; }
-    const SchroederReverb& rightReverb() const { return *reverbRight; }
+    const SchroederReverb& leftReverb() const { return reverbLeft; }
+    const SchroederReverb& rightReverb() const { return reverbRight; }
     int32_t getIntegerSampleRate() const { return integerSampleRate; }
     int32_t getAppliedWideMode() const { return appliedWideMode; }
     int32_t getBlockCounter() const { return blockCounter; }
@@ -86,6 +88,8 @@ private:
     void rebuildReverb(SchroederReverb& reverb, const ScalingColumn& column);
     void rebuildBothReverbs();
     ReverbSettings settingsFor(const ScalingColumn& column) const;
+    ReverbSettings initialReverbSettings() const;
+    bool renderFrame(AudioFrameInfo& frame);
     static double allPassGain(double attenuationDb);
     void updateBlockConstants();
 
@@ -106,8 +110,10 @@ private:
     // The all-pass coefficients never change; computed once, not per synchronisation.
     const double allPassGain1 = allPassGain(allPassAttenuationDb1);
     const double allPassGain2 = allPassGain(allPassAttenuationDb2);
-    std::unique_ptr<SchroederReverb> reverbLeft;
-    std::unique_ptr<SchroederReverb> reverbRight;
+    // Direct members: the frame path reaches them without a pointer hop.
+    // Capacity one second at the base's initial rate (44.1 kHz), fixed for life.
+    SchroederReverb reverbLeft{static_cast<int32_t>(sampleRate), initialReverbSettings()};
+    SchroederReverb reverbRight{static_cast<int32_t>(sampleRate), initialReverbSettings()};
     int32_t syncPeriodBlocks = 4;
     int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for

@@ -4,33 +4,6 @@
 
 PluginBase::~PluginBase() = default;
 
-namespace {
-
-// One sample of each channel into the frame array. Mono and stereo, the
-// common cases, skip the loop's per-channel overhead.
-inline void gatherFrame(float* frame, float* const* channels, uint32_t count, uint32_t index)
-{
-    switch (count) {
-        case 2: frame[1] = channels[1][index]; [[fallthrough]];
-        case 1: frame[0] = channels[0][index]; [[fallthrough]];
-        case 0: return;
-        default:
-            for (uint32_t c = 0; c < count; ++c) frame[c] = channels[c][index];
-    }
-}
-
-inline void scatterFrame(const float* frame, float* const* channels, uint32_t count, uint32_t index)
-{
-    switch (count) {
-        case 2: channels[1][index] = frame[1]; [[fallthrough]];
-        case 1: channels[0][index] = frame[0]; [[fallthrough]];
-        case 0: return;
-        default:
-            for (uint32_t c = 0; c < count; ++c) channels[c][index] = frame[c];
-    }
-}
-
-}  // namespace
 
 // --- default hooks -------------------------------------------------------------------
 
@@ -51,62 +24,9 @@ bool PluginBase::handleEditorMessage(KernelMessage&) { return true; }
 bool PluginBase::handleMidiEvent(MidiMessage&) { return true; }
 bool PluginBase::reservedHook() { return true; }
 
-// The frame arrays are cleared once per block, not per frame: a sample a
-// kernel leaves unwritten keeps the previous frame's value. Channel counts are
-// capped at the arrays' capacity so no caller can overrun them.
 bool PluginBase::processBlock(AudioBlockInfo& block)
 {
-    frameArrays = FrameArrays{};
-    if (!description.processFrames) return false;
-
-    AudioFrameInfo frame;
-    frame.inputFrame = frameArrays.input.data();
-    frame.outputFrame = frameArrays.output.data();
-    frame.auxInputFrame = frameArrays.auxInput.data();
-    frame.auxOutputFrame = frameArrays.auxOutput.data();
-    frame.inputChannelCount = std::min(block.inputChannelCount, kMaxFrameChannels);
-    frame.outputChannelCount = std::min(block.outputChannelCount, kMaxFrameChannels);
-    frame.auxInputChannelCount = std::min(block.auxInputChannelCount, kMaxFrameChannels);
-    frame.auxOutputChannelCount = std::min(block.auxOutputChannelCount, kMaxFrameChannels);
-    frame.inputFormat = block.inputFormat;
-    frame.outputFormat = block.outputFormat;
-    frame.auxInputFormat = block.auxInputFormat;
-    frame.auxOutputFormat = block.auxOutputFormat;
-    frame.hostTime = block.hostTime;
-    frame.midiQueue = block.midiQueue;
-
-    beginBlock(block);
-    // Locals, so the per-frame copies need not reload the block record after
-    // each (virtual) frame call.
-    float* const* inputs = block.inputs;
-    float* const* outputs = block.outputs;
-    float* const* auxInputs = block.auxInputs;
-    float* const* auxOutputs = block.auxOutputs;
-    const uint32_t inputCount = frame.inputChannelCount;
-    const uint32_t outputCount = frame.outputChannelCount;
-    const uint32_t auxInputCount = frame.auxInputChannelCount;
-    const uint32_t auxOutputCount = frame.auxOutputChannelCount;
-    const bool hasAux = auxInputCount + auxOutputCount > 0;
-    HostTimeInfo* const time = block.hostTime;
-    const double secondsPerFrame = 1.0 / sampleRate;
-
-    for (uint32_t i = 0; i < block.frameCount; ++i) {
-        gatherFrame(frameArrays.input.data(), inputs, inputCount, i);
-        if (hasAux) gatherFrame(frameArrays.auxInput.data(), auxInputs, auxInputCount, i);
-
-        frame.frameIndex = i;
-        processFrame(frame);
-
-        scatterFrame(frameArrays.output.data(), outputs, outputCount, i);
-        if (hasAux) scatterFrame(frameArrays.auxOutput.data(), auxOutputs, auxOutputCount, i);
-
-        if (time) {
-            time->absoluteFrameIndex += 1;
-            time->absoluteTime += secondsPerFrame;
-        }
-    }
-    endBlock(block);
-    return true;
+    return runFrameLoop(block, [this](AudioFrameInfo& frame) { processFrame(frame); });
 }
 
 // --- registry ------------------------------------------------------------------------------

@@ -30,7 +30,8 @@
 // need no lock. reset() never overlaps processBlock().
 //
 // A derived kernel writes a per-frame routine (processFrame); the default
-// processBlock turns a block of channel buffers into single-frame calls.
+// processBlock turns a block of channel buffers into single-frame calls
+// (runFrameLoop, below the class).
 class PluginBase {
 public:
     // Capacity of the frame scratch arrays: no category may carry more channels.
@@ -61,7 +62,7 @@ public:
     virtual bool reset(ResetSettings& settings);
     // Called once by the shell after construction. Base: keeps the value; true.
     virtual bool initializeKernel(KernelStartup& startup);
-    // The default block loop (see the class comment).
+    // The default block loop: runFrameLoop with a virtual processFrame call.
     virtual bool processBlock(AudioBlockInfo& block);
     // The user moved a control in the editor. Main thread.
     virtual bool editorParameterChanged(int32_t controlId, double actualValue);
@@ -142,6 +143,21 @@ public:
     IPluginHostConnector* getHostConnector() const { return hostConnector; }
 
 protected:
+    // The frame loop. The frame arrays are cleared once per block, not per
+    // frame: a sample a kernel leaves unwritten keeps the previous frame's
+    // value. Channel counts are capped at the arrays' capacity so no caller
+    // can overrun them. Between beginBlock and endBlock, for each frame: the
+    // input channels are copied into the frame, `callFrame(frame)` runs, the
+    // output channels are copied out, and the host time (when given) moves
+    // on by one frame.
+    //
+    // A final kernel may override processBlock as
+    //   return runFrameLoop(block, [this](AudioFrameInfo& f) { Kernel::processFrame(f); });
+    // which is the same loop with the frame routine bound statically, so the
+    // compiler can inline it instead of making a virtual call per frame.
+    template <class FrameCall>
+    bool runFrameLoop(AudioBlockInfo& block, FrameCall&& callFrame);
+
     KernelDescription description;
     double sampleRate = 44100.0;  // stored by the derived reset
     uint32_t bitDepth = 16;
@@ -167,3 +183,5 @@ private:
     IPluginHostConnector* hostConnector = nullptr;  // not owned
     std::vector<std::unique_ptr<PresetInfo>> presets;
 };
+
+#include "PluginFrameLoop.h"

@@ -52,7 +52,10 @@ public:
         block.outputFormat = outputFormat ? outputFormat : outputChannels;
         block.hostTime = &time;
         block.midiQueue = &midi;
-        kernel_.processBlock(block);
+        if (virtualFrameCalls)
+            kernel_.PluginBase::processBlock(block);
+        else
+            kernel_.processBlock(block);
         return output;
     }
 
@@ -65,6 +68,9 @@ public:
 
     HostTimeInfo time;
     CountingMidiQueue midi;
+    // Runs the base's own block loop (one virtual processFrame call per
+    // frame) even when the kernel overrides processBlock.
+    bool virtualFrameCalls = false;
 
 private:
     PluginBase& kernel_;

@@ -367,3 +367,37 @@ TEST(PluginCore, InitializeKernelSetsFlushToZero)
     EXPECT_EQ(core.getStartupValue(), nullptr);  // the effect does not keep it
     _mm_setcsr(saved);
 }
+
+// PluginCore runs the base's frame loop with its frame routine inlined; that
+// must change nothing against the loop's virtual per-frame calls.
+TEST(PluginCore, InlinedFrameLoopMatchesVirtualFrameCalls)
+{
+    struct Layout {
+        const char* name;
+        uint32_t inputs, outputs;
+    };
+    const Layout layouts[] = {{"stereo", 2, 2}, {"mono to stereo", 1, 2}, {"mono", 1, 1}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ResetCore inlined, virtualCalls;
+        virtualCalls.harness.virtualFrameCalls = true;
+        for (ResetCore* core : {&inlined, &virtualCalls})
+            core->setAndSync({{controlID::m_uOffOn, 1}, {controlID::m_dRevTime, 0.7}});
+        unsigned seed = 40;
+        for (int block = 0; block < 12; ++block) {
+            if (block == 5) {  // a routing and wide-mode change mid-run
+                for (ResetCore* core : {&inlined, &virtualCalls}) {
+                    core->set(controlID::m_uInputChannel, 3);
+                    core->set(controlID::m_uWideModeOFFON, 1);
+                }
+            }
+            Block input;
+            for (uint32_t c = 0; c < layout.inputs; ++c) input.push_back(noise(97, seed++));
+            ASSERT_EQ(inlined.harness.run(input, layout.outputs),
+                      virtualCalls.harness.run(input, layout.outputs))
+                << "block " << block;
+        }
+        EXPECT_EQ(inlined.harness.time.absoluteFrameIndex, virtualCalls.harness.time.absoluteFrameIndex);
+        EXPECT_EQ(inlined.harness.time.absoluteTime, virtualCalls.harness.time.absoluteTime);
+    }
+}

@@ -161,6 +161,75 @@ TEST(PluginBaseFrameLoop, ChannelCountsBeyondTheFrameArraysAreCapped)
     EXPECT_EQ(channels[199][0], 1.0f);
 }
 
+// Every layout, including those the loop copies with counts fixed at compile
+// time: each output sample must be built from its own frame's inputs, and
+// side-bus channels travel as the main ones do.
+TEST(PluginBaseFrameLoop, CopiesEveryChannelOfEveryLayout)
+{
+    // out[c] = in[c] * (c + 1) + 100 * frameIndex (in taken as 0 past the
+    // input count); aux out[c] = -aux in[c].
+    struct ChannelKernel : RecordingKernel {
+        bool processFrame(AudioFrameInfo& frame) override
+        {
+            for (uint32_t c = 0; c < frame.outputChannelCount; ++c) {
+                const float in = c < frame.inputChannelCount ? frame.inputFrame[c] : 0.0f;
+                frame.outputFrame[c] = in * static_cast<float>(c + 1) + 100.0f * static_cast<float>(frame.frameIndex);
+            }
+            for (uint32_t c = 0; c < frame.auxOutputChannelCount; ++c)
+                frame.auxOutputFrame[c] = c < frame.auxInputChannelCount ? -frame.auxInputFrame[c] : 0.0f;
+            return true;
+        }
+    };
+    struct Layout {
+        uint32_t inputs, outputs, auxInputs, auxOutputs;
+    };
+    const Layout layouts[] = {{1, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}, {2, 1, 0, 0},
+                              {3, 3, 0, 0}, {0, 2, 0, 0}, {2, 2, 1, 1}, {1, 1, 2, 0}};
+    constexpr uint32_t kFrames = 5;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << layout.inputs << " in, " << layout.outputs << " out, "
+                                        << layout.auxInputs << "/" << layout.auxOutputs << " aux");
+        auto channels = [](uint32_t count, float base) {
+            std::vector<std::vector<float>> buffers(count, std::vector<float>(kFrames));
+            for (uint32_t c = 0; c < count; ++c)
+                for (uint32_t i = 0; i < kFrames; ++i) buffers[c][i] = base + static_cast<float>(10 * c + i);
+            return buffers;
+        };
+        auto in = channels(layout.inputs, 1.0f), out = channels(layout.outputs, -5.0f);
+        auto auxIn = channels(layout.auxInputs, 0.5f), auxOut = channels(layout.auxOutputs, -5.0f);
+        auto pointers = [](std::vector<std::vector<float>>& buffers) {
+            std::vector<float*> result;
+            for (auto& buffer : buffers) result.push_back(buffer.data());
+            return result;
+        };
+        auto inPointers = pointers(in), outPointers = pointers(out);
+        auto auxInPointers = pointers(auxIn), auxOutPointers = pointers(auxOut);
+        AudioBlockInfo block;
+        block.inputs = inPointers.data();
+        block.outputs = outPointers.data();
+        block.auxInputs = auxInPointers.data();
+        block.auxOutputs = auxOutPointers.data();
+        block.inputChannelCount = layout.inputs;
+        block.outputChannelCount = layout.outputs;
+        block.auxInputChannelCount = layout.auxInputs;
+        block.auxOutputChannelCount = layout.auxOutputs;
+        block.frameCount = kFrames;
+        ChannelKernel kernel;
+        ASSERT_TRUE(kernel.processBlock(block));
+        const auto expectedIn = channels(layout.inputs, 1.0f), expectedAuxIn = channels(layout.auxInputs, 0.5f);
+        for (uint32_t c = 0; c < layout.outputs; ++c)
+            for (uint32_t i = 0; i < kFrames; ++i) {
+                const float source = c < layout.inputs ? expectedIn[c][i] : 0.0f;
+                EXPECT_EQ(out[c][i], source * static_cast<float>(c + 1) + 100.0f * static_cast<float>(i))
+                    << "channel " << c << ", frame " << i;
+            }
+        for (uint32_t c = 0; c < layout.auxOutputs; ++c)
+            for (uint32_t i = 0; i < kFrames; ++i)
+                EXPECT_EQ(auxOut[c][i], c < layout.auxInputs ? -expectedAuxIn[c][i] : 0.0f)
+                    << "aux channel " << c << ", frame " << i;
+    }
+}
+
 TEST(PluginBaseRegistry, LookupsAndDerivedArrays)
 {
     RecordingKernel kernel;
