@@ -228,6 +228,11 @@ void BM_ColdOpen(benchmark::State& state)
             _exit(127);
         }
         close(output[1]);
+        if (child < 0) {
+            close(output[0]);
+            state.SkipWithError("cannot start the cold-open child");
+            return;
+        }
         std::string text;
         char buffer[64];
         for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
@@ -235,7 +240,7 @@ void BM_ColdOpen(benchmark::State& state)
         close(output[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
             state.SkipWithError("the cold-open child failed");
             return;
         }
