@@ -2,10 +2,10 @@
 
 #include "PluginIdentity.h"
 
+#include <xmmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <xmmintrin.h>
 
 namespace {
 
@@ -37,10 +37,10 @@ ReverbSettings PluginCore::initialReverbSettings() const
 {
     constexpr double kSamplesPerMs = 44.1;
     return ReverbSettings{
-        combDelayMs1 * kSamplesPerMs, std::pow(10.0, combAttenuationDb1 * 0.05),
-        combDelayMs2 * kSamplesPerMs, std::pow(10.0, combAttenuationDb2 * 0.05),
-        combDelayMs3 * kSamplesPerMs, std::pow(10.0, combAttenuationDb3 * 0.05),
-        combDelayMs4 * kSamplesPerMs, std::pow(10.0, combAttenuationDb4 * 0.05),
+        combDelayMs1 * kSamplesPerMs,    std::pow(10.0, combAttenuationDb1 * 0.05),
+        combDelayMs2 * kSamplesPerMs,    std::pow(10.0, combAttenuationDb2 * 0.05),
+        combDelayMs3 * kSamplesPerMs,    std::pow(10.0, combAttenuationDb3 * 0.05),
+        combDelayMs4 * kSamplesPerMs,    std::pow(10.0, combAttenuationDb4 * 0.05),
         allPassDelayMs1 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb1 * 0.05),
         allPassDelayMs2 * kSamplesPerMs, std::pow(10.0, allPassAttenuationDb2 * 0.05),
     };
@@ -241,7 +241,8 @@ bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame)
     if (blockHasMidi && frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
 
     const bool effectOn = m_uOffOn == 1;
-    if (frame.inputFormat == ChannelFormats::kStereo && frame.outputFormat == ChannelFormats::kStereo) {
+    if (frame.inputFormat == ChannelFormats::kStereo &&
+        frame.outputFormat == ChannelFormats::kStereo) {
         const double xL = cleanInput(frame.inputFrame[leftSourceChannel]);
         const double xR = cleanInput(frame.inputFrame[rightSourceChannel]);
         double yL = xL;
@@ -258,7 +259,8 @@ bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame)
     }
 
     if (frame.inputFormat == ChannelFormats::kMono) {
-        if (frame.outputFormat != ChannelFormats::kMono && frame.outputFormat != ChannelFormats::kStereo)
+        if (frame.outputFormat != ChannelFormats::kMono &&
+            frame.outputFormat != ChannelFormats::kStereo)
             return false;
         const double x = cleanInput(frame.inputFrame[0]);
         double y = x;
@@ -267,7 +269,8 @@ bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame)
             y = mix(x, reverbLeft.getOutput(), m_dWetLevel, mixScale);
         }
         frame.outputFrame[0] = static_cast<float>(y * m_dVolume);
-        if (frame.outputFormat == ChannelFormats::kStereo) frame.outputFrame[1] = frame.outputFrame[0];
+        if (frame.outputFormat == ChannelFormats::kStereo)
+            frame.outputFrame[1] = frame.outputFrame[0];
         return true;
     }
 

@@ -74,9 +74,9 @@ public:
     // (comb 1..4, all-pass 1, 2).
     enum class Scaling { Short, Long };
     using ScalingColumn = std::array<Scaling, 6>;
-    static constexpr double kShortScaling = 0.001;   // ms -> s
-    static constexpr double kLongScaling = 0.0015;   // 1.5 times the base delay
-    static constexpr ScalingColumn kLeftColumn = {Scaling::Short, Scaling::Long, Scaling::Short,
+    static constexpr double kShortScaling = 0.001;  // ms -> s
+    static constexpr double kLongScaling = 0.0015;  // 1.5 times the base delay
+    static constexpr ScalingColumn kLeftColumn = {Scaling::Short, Scaling::Long,  Scaling::Short,
                                                   Scaling::Long,  Scaling::Short, Scaling::Long};
     static constexpr ScalingColumn kWideColumn = {Scaling::Long,  Scaling::Short, Scaling::Long,
                                                   Scaling::Short, Scaling::Long,  Scaling::Short};
@@ -119,7 +119,7 @@ private:
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
     bool blockHasMidi = true;     // the current block's queue holds events
     // Worked out at every block start from the bound members.
-    double mixScale = 0.0;          // m_dGain / (1 + 2 m_dWetLevel)
+    double mixScale = 0.0;            // m_dGain / (1 + 2 m_dWetLevel)
     uint32_t leftSourceChannel = 0;   // input channel feeding the left reverberator
     uint32_t rightSourceChannel = 1;  // input channel feeding the right one
     // The last Rev Time synchronised and its shared comb gain magnitude.

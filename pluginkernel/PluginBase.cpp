@@ -4,7 +4,6 @@
 
 PluginBase::~PluginBase() = default;
 
-
 // --- default hooks -------------------------------------------------------------------
 
 bool PluginBase::reset(ResetSettings& settings)
@@ -49,7 +48,8 @@ void PluginBase::rebuildParameterLists()
     for (const auto& parameter : parameters) {
         allParameters.push_back(parameter.get());
         if (parameter->isContinuous()) continuousParameters.push_back(parameter.get());
-        if (parameter->valueKind() == ValueKind::MeterValue) meterParameters.push_back(parameter.get());
+        if (parameter->valueKind() == ValueKind::MeterValue)
+            meterParameters.push_back(parameter.get());
     }
 }
 
@@ -90,7 +90,8 @@ uint32_t PluginBase::readParameterUInt(int32_t controlId) const
 
 void PluginBase::storeParameterValue(int32_t controlId, double actualValue)
 {
-    if (PluginParameter* parameter = findParameterById(controlId)) parameter->storeValue(actualValue);
+    if (PluginParameter* parameter = findParameterById(controlId))
+        parameter->storeValue(actualValue);
 }
 
 double PluginBase::storeNormalizedValue(int32_t controlId, double normalizedValue, bool applyTaper)
@@ -224,8 +225,8 @@ bool PluginBase::initPresetParameters(std::vector<PresetValue>& presetParameters
     return !parameters.empty();
 }
 
-bool PluginBase::setPresetParameter(std::vector<PresetValue>& presetParameters,
-                                    uint32_t controlId, double value)
+bool PluginBase::setPresetParameter(std::vector<PresetValue>& presetParameters, uint32_t controlId,
+                                    double value)
 {
     bool matched = false;
     for (auto& entry : presetParameters) {
@@ -248,14 +249,16 @@ std::string PluginBase::presetName(uint32_t position) const
 
 void PluginBase::deletePreset(uint32_t position)
 {
-    if (position < presets.size()) presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(position));
+    if (position < presets.size())
+        presets.erase(presets.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
 void PluginBase::deleteAllPresets() { presets.clear(); }
 
 // --- editor support ----------------------------------------------------------------------------
 
-std::vector<std::unique_ptr<PluginParameter>> PluginBase::makeParameterCopies(bool smoothingOff) const
+std::vector<std::unique_ptr<PluginParameter>> PluginBase::makeParameterCopies(
+    bool smoothingOff) const
 {
     std::vector<std::unique_ptr<PluginParameter>> copies;
     copies.reserve(parameters.size());

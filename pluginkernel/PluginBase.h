@@ -120,8 +120,8 @@ public:
     // Appends one (id, current value) pair per parameter, in registration order.
     bool initPresetParameters(std::vector<PresetValue>& presetParameters) const;
     // Sets every entry with that id; true when any matched.
-    static bool setPresetParameter(std::vector<PresetValue>& presetParameters,
-                                   uint32_t controlId, double value);
+    static bool setPresetParameter(std::vector<PresetValue>& presetParameters, uint32_t controlId,
+                                   double value);
     uint32_t presetCount() const { return static_cast<uint32_t>(presets.size()); }
     PresetInfo* presetAt(uint32_t position) const;
     std::string presetName(uint32_t position) const;
@@ -174,7 +174,7 @@ private:
     FrameArrays frameArrays;
 
     std::vector<std::unique_ptr<PluginParameter>> parameters;  // registration order, owning
-    std::map<int32_t, PluginParameter*> parametersById;         // first registration wins
+    std::map<int32_t, PluginParameter*> parametersById;        // first registration wins
     // Rebuilt by rebuildParameterLists; walked by the audio-thread passes.
     std::vector<PluginParameter*> allParameters;
     std::vector<PluginParameter*> continuousParameters;

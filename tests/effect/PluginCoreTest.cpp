@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST(PluginCore, GainsAreIndividualAfterResetAndSharedAfterSynchronisation)
 
     c.harness.runSilence(4);
     for (const SchroederReverb* reverb : {&c.core->leftReverb(), &c.core->rightReverb()}) {
-        for (double gain : {reverb->comb1.gain, reverb->comb2.gain, reverb->comb3.gain,
-                            reverb->comb4.gain}) {
+        for (double gain :
+             {reverb->comb1.gain, reverb->comb2.gain, reverb->comb3.gain, reverb->comb4.gain}) {
             EXPECT_NEAR(gain, -0.69027, 1e-5);
         }
     }
@@ -163,8 +163,12 @@ TEST(PluginCore, RoutingWithTheEffectOff)
         c.setAndSync({{controlID::m_uInputChannel, r.inputChannel}, {controlID::m_dVolume, 0.5}});
         const Block out = c.harness.run(input, 2);
         for (size_t n = 0; n < 64; ++n) {
-            ASSERT_EQ(out[0][n], static_cast<float>(static_cast<double>(input[static_cast<size_t>(r.leftSource)][n]) * 0.5));
-            ASSERT_EQ(out[1][n], static_cast<float>(static_cast<double>(input[static_cast<size_t>(r.rightSource)][n]) * 0.5));
+            ASSERT_EQ(out[0][n],
+                      static_cast<float>(
+                          static_cast<double>(input[static_cast<size_t>(r.leftSource)][n]) * 0.5));
+            ASSERT_EQ(out[1][n],
+                      static_cast<float>(
+                          static_cast<double>(input[static_cast<size_t>(r.rightSource)][n]) * 0.5));
         }
     }
 }
@@ -182,7 +186,9 @@ TEST(PluginCore, MixLaw)
 {
     // Dry at unit weight, reverb at weight w, normalised by 1 + 2w, times Gain and Volume.
     ResetCore c;
-    c.setAndSync({{controlID::m_uOffOn, 1}, {controlID::m_dWetLevel, 0.0}, {controlID::m_dGain, 0.5},
+    c.setAndSync({{controlID::m_uOffOn, 1},
+                  {controlID::m_dWetLevel, 0.0},
+                  {controlID::m_dGain, 0.5},
                   {controlID::m_dVolume, 0.25}});
     const Block input = {noise(512, 7), noise(512, 8)};
     const Block out = c.harness.run(input, 2);
@@ -206,7 +212,8 @@ TEST(PluginCore, MonoInput)
 {
     ResetCore c;
     c.setAndSync({{controlID::m_uOffOn, 1}});
-    const Block stereoOut = c.harness.run({noise(1024, 9)}, 2, ChannelFormats::kMono, ChannelFormats::kStereo);
+    const Block stereoOut =
+        c.harness.run({noise(1024, 9)}, 2, ChannelFormats::kMono, ChannelFormats::kStereo);
     EXPECT_EQ(stereoOut[0], stereoOut[1]);
     EXPECT_EQ(c.core->rightReverb().getOutput(), 0.0);  // idle for mono input
 
@@ -246,9 +253,9 @@ TEST(PluginCore, InputCleaning)
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{5e-13f, 0.0f},          {belowThreshold, 0.0f}, {aboveThreshold, aboveThreshold},
-                          {-5e-13f, 0.0f},         {std::nanf(""), 0.0f},  {inf, 0.0f},
-                          {-inf, 0.0f},            {0.75f, 0.75f}};
+    const Case cases[] = {{5e-13f, 0.0f},  {belowThreshold, 0.0f}, {aboveThreshold, aboveThreshold},
+                          {-5e-13f, 0.0f}, {std::nanf(""), 0.0f},  {inf, 0.0f},
+                          {-inf, 0.0f},    {0.75f, 0.75f}};
     for (const Case& c : cases) {
         PluginCore core;
         KernelHarness harness(core);
@@ -273,7 +280,8 @@ TEST(PluginCore, RevTimeChangeKeepsTheTail)
     c.setAndSync({{controlID::m_uOffOn, 1}});
     c.harness.run({impulse(64), impulse(64)}, 2);
     c.setAndSync({{controlID::m_dRevTime, 2.0}});
-    const Block tail = c.harness.run({std::vector<float>(4096, 0.0f), std::vector<float>(4096, 0.0f)}, 2);
+    const Block tail =
+        c.harness.run({std::vector<float>(4096, 0.0f), std::vector<float>(4096, 0.0f)}, 2);
     double energy = 0.0;
     for (float s : tail[0]) energy += static_cast<double>(s) * static_cast<double>(s);
     EXPECT_GT(energy, 0.0);
@@ -397,7 +405,8 @@ TEST(PluginCore, InlinedFrameLoopMatchesVirtualFrameCalls)
                       virtualCalls.harness.run(input, layout.outputs))
                 << "block " << block;
         }
-        EXPECT_EQ(inlined.harness.time.absoluteFrameIndex, virtualCalls.harness.time.absoluteFrameIndex);
+        EXPECT_EQ(inlined.harness.time.absoluteFrameIndex,
+                  virtualCalls.harness.time.absoluteFrameIndex);
         EXPECT_EQ(inlined.harness.time.absoluteTime, virtualCalls.harness.time.absoluteTime);
     }
 }

@@ -71,8 +71,9 @@ public:
 
 std::unique_ptr<PluginParameter> makeContinuous(int32_t id, double defaultValue = 0.0)
 {
-    return std::make_unique<PluginParameter>(id, "P" + std::to_string(id), "", ValueKind::DoubleValue,
-                                             0.0, 1.0, defaultValue, TaperKind::Linear, 2);
+    return std::make_unique<PluginParameter>(id, "P" + std::to_string(id), "",
+                                             ValueKind::DoubleValue, 0.0, 1.0, defaultValue,
+                                             TaperKind::Linear, 2);
 }
 
 // A mono block over caller-owned buffers.
@@ -83,7 +84,8 @@ struct MonoBlock {
     HostTimeInfo time;
     AudioBlockInfo block;
 
-    explicit MonoBlock(std::vector<float> samples) : input(std::move(samples)), output(input.size(), -7.0f)
+    explicit MonoBlock(std::vector<float> samples)
+        : input(std::move(samples)), output(input.size(), -7.0f)
     {
         inputs[0] = input.data();
         outputs[0] = output.data();
@@ -173,10 +175,12 @@ TEST(PluginBaseFrameLoop, CopiesEveryChannelOfEveryLayout)
         {
             for (uint32_t c = 0; c < frame.outputChannelCount; ++c) {
                 const float in = c < frame.inputChannelCount ? frame.inputFrame[c] : 0.0f;
-                frame.outputFrame[c] = in * static_cast<float>(c + 1) + 100.0f * static_cast<float>(frame.frameIndex);
+                frame.outputFrame[c] =
+                    in * static_cast<float>(c + 1) + 100.0f * static_cast<float>(frame.frameIndex);
             }
             for (uint32_t c = 0; c < frame.auxOutputChannelCount; ++c)
-                frame.auxOutputFrame[c] = c < frame.auxInputChannelCount ? -frame.auxInputFrame[c] : 0.0f;
+                frame.auxOutputFrame[c] =
+                    c < frame.auxInputChannelCount ? -frame.auxInputFrame[c] : 0.0f;
             return true;
         }
     };
@@ -192,7 +196,8 @@ TEST(PluginBaseFrameLoop, CopiesEveryChannelOfEveryLayout)
         auto channels = [](uint32_t count, float base) {
             std::vector<std::vector<float>> buffers(count, std::vector<float>(kFrames));
             for (uint32_t c = 0; c < count; ++c)
-                for (uint32_t i = 0; i < kFrames; ++i) buffers[c][i] = base + static_cast<float>(10 * c + i);
+                for (uint32_t i = 0; i < kFrames; ++i)
+                    buffers[c][i] = base + static_cast<float>(10 * c + i);
             return buffers;
         };
         auto in = channels(layout.inputs, 1.0f), out = channels(layout.outputs, -5.0f);
@@ -216,11 +221,13 @@ TEST(PluginBaseFrameLoop, CopiesEveryChannelOfEveryLayout)
         block.frameCount = kFrames;
         ChannelKernel kernel;
         ASSERT_TRUE(kernel.processBlock(block));
-        const auto expectedIn = channels(layout.inputs, 1.0f), expectedAuxIn = channels(layout.auxInputs, 0.5f);
+        const auto expectedIn = channels(layout.inputs, 1.0f),
+                   expectedAuxIn = channels(layout.auxInputs, 0.5f);
         for (uint32_t c = 0; c < layout.outputs; ++c)
             for (uint32_t i = 0; i < kFrames; ++i) {
                 const float source = c < layout.inputs ? expectedIn[c][i] : 0.0f;
-                EXPECT_EQ(out[c][i], source * static_cast<float>(c + 1) + 100.0f * static_cast<float>(i))
+                EXPECT_EQ(out[c][i],
+                          source * static_cast<float>(c + 1) + 100.0f * static_cast<float>(i))
                     << "channel " << c << ", frame " << i;
             }
         for (uint32_t c = 0; c < layout.auxOutputs; ++c)
@@ -333,9 +340,9 @@ TEST(PluginBaseRegistry, ResetRetimesSmoothers)
 TEST(PluginBaseChannels, FormatCountsAndPairs)
 {
     const std::pair<ChannelFormat, uint32_t> counts[] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}, {8, 6}, {11, 7}, {14, 8}, {16, 9},
-        {18, 10}, {19, 11}, {20, 12}, {21, 0}, {22, 12}, {24, 13}, {25, 14}, {26, 24}, {27, 0},
-        {0xFFFFFFFF, 0},
+        {0, 0},   {1, 1},   {2, 2},   {3, 3},   {5, 4},   {6, 5},          {8, 6},
+        {11, 7},  {14, 8},  {16, 9},  {18, 10}, {19, 11}, {20, 12},        {21, 0},
+        {22, 12}, {24, 13}, {25, 14}, {26, 24}, {27, 0},  {0xFFFFFFFF, 0},
     };
     for (const auto& [format, channels] : counts)
         EXPECT_EQ(PluginBase::channelCountForFormat(format), channels) << format;

@@ -35,11 +35,16 @@ void noFlush(png_structp) {}
 int channelsOf(int colourType)
 {
     switch (colourType) {
-        case PNG_COLOR_TYPE_GRAY: return 1;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-        case PNG_COLOR_TYPE_RGB: return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-        default: return 1;  // palette index
+        case PNG_COLOR_TYPE_GRAY:
+            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;  // palette index
     }
 }
 
@@ -64,7 +69,8 @@ std::vector<uint8_t> writeFlavour(const Flavour& flavour)
         std::vector<png_color> palette(static_cast<size_t>(levels));
         std::vector<png_byte> alphas(static_cast<size_t>(levels));
         for (int i = 0; i < levels; ++i) {
-            palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
+            palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i * 37),
+                                               static_cast<png_byte>(255 - i * 11),
                                                static_cast<png_byte>(i * 101)};
             alphas[static_cast<size_t>(i)] = static_cast<png_byte>(i * 53);
         }
@@ -87,8 +93,9 @@ std::vector<uint8_t> writeFlavour(const Flavour& flavour)
     for (png_uint_32 y = 0; y < kHeight; ++y) {
         for (png_uint_32 x = 0; x < kWidth; ++x) {
             for (int c = 0; c < channels; ++c) {
-                const auto sample = static_cast<unsigned>((x * 29 + y * 71 + static_cast<unsigned>(c) * 113) %
-                                                          static_cast<unsigned>(levels));
+                const auto sample =
+                    static_cast<unsigned>((x * 29 + y * 71 + static_cast<unsigned>(c) * 113) %
+                                          static_cast<unsigned>(levels));
                 const size_t bit = (x * static_cast<size_t>(channels) + static_cast<size_t>(c)) *
                                    static_cast<size_t>(flavour.depth);
                 auto& row = rows[y];

@@ -53,8 +53,7 @@ std::optional<std::string> findResourcePath(const std::string& name)
     if (std::filesystem::is_regular_file(exact, error)) return exact.string();
     for (std::filesystem::directory_iterator it(resourceFolder(), error), end; !error && it != end;
          it.increment(error)) {
-        if (equalsIgnoringCase(it->path().filename().string(), name) &&
-            it->is_regular_file(error))
+        if (equalsIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error))
             return it->path().string();
     }
     return std::nullopt;

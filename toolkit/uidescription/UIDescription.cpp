@@ -90,7 +90,8 @@ struct TreeBuilder {
         auto* self = static_cast<TreeBuilder*>(userData);
         auto node = std::make_unique<UIDescription::Node>();
         node->name = name;
-        for (size_t i = 0; attributes[i]; i += 2) node->attributes->setAttribute(attributes[i], attributes[i + 1]);
+        for (size_t i = 0; attributes[i]; i += 2)
+            node->attributes->setAttribute(attributes[i], attributes[i + 1]);
         UIDescription::Node* raw = node.get();
         if (self->stack.empty())
             self->root = std::move(node);
@@ -117,7 +118,8 @@ struct TreeBuilder {
 
 class ControllerScope {
 public:
-    ControllerScope(std::vector<IController*>& controllers, IController* controller) : stack(controllers)
+    ControllerScope(std::vector<IController*>& controllers, IController* controller)
+        : stack(controllers)
     {
         stack.push_back(controller);
     }
@@ -191,8 +193,8 @@ bool UIDescription::readDocument(const std::string& xml)
     for (size_t offset = 0; ok && offset < xml.size(); offset += kSlice) {
         size_t length = std::min(kSlice, xml.size() - offset);
         bool last = offset + length == xml.size();
-        ok = XML_Parse(parser, xml.data() + offset, static_cast<int>(length), last ? XML_TRUE : XML_FALSE) !=
-             XML_STATUS_ERROR;
+        ok = XML_Parse(parser, xml.data() + offset, static_cast<int>(length),
+                       last ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
     }
     if (!ok)
         parseError = std::string("XML error at line ") +
@@ -218,7 +220,8 @@ void UIDescription::collectResources()
     for (const auto& section : root->children) {
         const std::string& kind = section->name;
         if (kind == "template") {
-            if (const std::string* name = section->attribute("name")) templates.emplace(*name, section.get());
+            if (const std::string* name = section->attribute("name"))
+                templates.emplace(*name, section.get());
             continue;
         }
         for (const auto& item : section->children) {
@@ -235,7 +238,8 @@ void UIDescription::collectResources()
                     const std::string* encoding = data->attribute("encoding");
                     bool base64 = !encoding || *encoding == "base64";
                     // An empty or foreign-encoded element still counts as data: no bitmap then.
-                    entry->dataBegin = base64 && data->dataBegin != std::string::npos ? data->dataBegin : 0;
+                    entry->dataBegin =
+                        base64 && data->dataBegin != std::string::npos ? data->dataBegin : 0;
                     entry->dataEnd = base64 ? data->dataEnd : 0;
                 }
                 bitmaps.emplace(*name, std::move(entry));
@@ -250,9 +254,11 @@ void UIDescription::collectResources()
                 fonts.emplace(*name, makeOwned<CFontDesc>(family ? *family : "Sans", size, style));
             } else if (kind == "control-tags" && item->name == "control-tag") {
                 int32_t tag = -1;
-                if (item->attributes->getIntegerAttribute("tag", tag)) controlTags.emplace(*name, tag);
+                if (item->attributes->getIntegerAttribute("tag", tag))
+                    controlTags.emplace(*name, tag);
             } else if (kind == "variables" && item->name == "var") {
-                if (const std::string* value = item->attribute("value")) variables.emplace(*name, *value);
+                if (const std::string* value = item->attribute("value"))
+                    variables.emplace(*name, *value);
             } else if (kind == "gradients" && item->name == "gradient") {
                 auto gradient = makeOwned<CGradient>();
                 for (const auto& stop : item->children) {
@@ -289,7 +295,8 @@ CView* UIDescription::createViewFromNode(const Node& node, IController* controll
     const UIAttributes& attributes = *node.attributes;
     const UIViewFactory& factory = UIViewFactory::standard();
     IController* subController = nullptr;
-    if (const std::string* name = attributes.getAttributeValue("sub-controller"); name && controller) {
+    if (const std::string* name = attributes.getAttributeValue("sub-controller");
+        name && controller) {
         subController = controller->createSubController(name->c_str(), this);
         if (subController) controller = subController;
     }
@@ -373,7 +380,8 @@ CBitmap* UIDescription::getBitmap(const std::string& name) const
             std::error_code error;
             if (!basePath.empty() && std::filesystem::is_regular_file(beside, error))
                 entry.bitmap = CBitmap::fromPngFile(beside.string());
-            else if (auto resource = findResourcePath(std::filesystem::path(entry.path).filename().string()))
+            else if (auto resource =
+                         findResourcePath(std::filesystem::path(entry.path).filename().string()))
                 entry.bitmap = CBitmap::fromPngFile(*resource);
         }
     }
@@ -407,7 +415,8 @@ int32_t UIDescription::getTagForName(const std::string& name) const
 {
     auto found = controlTags.find(name);
     int32_t registered = found == controlTags.end() ? -1 : found->second;
-    if (IController* controller = getController()) return controller->getTagForName(name.c_str(), registered);
+    if (IController* controller = getController())
+        return controller->getTagForName(name.c_str(), registered);
     return registered;
 }
 

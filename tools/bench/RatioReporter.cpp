@@ -24,8 +24,10 @@ public:
             if (!median && !single) continue;
             const double time = run.GetAdjustedRealTime();
             const auto items = run.counters.find("items");
-            nsPerItem[run.run_name.str()] = items == run.counters.end() ? time : time / items->second;
-            for (const auto& [name, counter] : run.counters) counters[run.run_name.str()][name] = counter.value;
+            nsPerItem[run.run_name.str()] =
+                items == run.counters.end() ? time : time / items->second;
+            for (const auto& [name, counter] : run.counters)
+                counters[run.run_name.str()][name] = counter.value;
         }
     }
 };
@@ -63,7 +65,8 @@ int runBenchmarksWithRatios(int argc, char** argv, const std::vector<BenchmarkRa
         std::printf("%-40s %-32s %8.3f %8.2f %s\n", ratio.measured.c_str(), ratio.baseline.c_str(),
                     value, ratio.target, met ? "ok" : "MISSED");
     }
-    if (!limits.empty()) std::printf("\n%-40s %-32s %8s %8s\n", "benchmark", "counter", "value", "limit");
+    if (!limits.empty())
+        std::printf("\n%-40s %-32s %8s %8s\n", "benchmark", "counter", "value", "limit");
     for (const BenchmarkLimit& limit : limits) {
         const auto run = reporter.counters.find(limit.benchmark);
         if (run == reporter.counters.end()) continue;

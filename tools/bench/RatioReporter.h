@@ -10,7 +10,7 @@
 struct BenchmarkRatio {
     std::string measured;  // benchmark name, e.g. "BM_FrameLoop/512"
     std::string baseline;
-    double target;         // the ratio must not exceed this
+    double target;  // the ratio must not exceed this
 };
 
 // A bound on a counter a benchmark reports (for targets in absolute units,

@@ -106,11 +106,10 @@ public:
         const uint32_t child = hasChild ? *xcb_query_tree_children(tree) : 0;
         std::free(tree);
         if (!hasChild) return false;
-        auto* image = xcb_get_image_reply(
-            connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, child, kWidth / 2, kHeight / 2,
-                          1, 1, ~0u),
-            nullptr);
+        auto* image = xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                        child, kWidth / 2, kHeight / 2, 1, 1, ~0u),
+                                          nullptr);
         if (image == nullptr) return false;
         uint32_t pixel = 0;
         if (xcb_get_image_data_length(image) >= 4)
@@ -253,7 +252,11 @@ void BM_ColdOpen(benchmark::State& state)
 // Runs of a fixed count are not repeated (the library's repetition
 // statistics do not hold for them); each reports the median of its
 // iterations as its counter instead.
-BENCHMARK(BM_ColdOpen)->UseManualTime()->Iterations(9)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdOpen)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WarmOpen(benchmark::State& state)
 {
@@ -279,7 +282,11 @@ void BM_WarmOpen(benchmark::State& state)
     }
     state.counters["first_frame_ms"] = median(times);
 }
-BENCHMARK(BM_WarmOpen)->UseManualTime()->Iterations(9)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmOpen)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IdleEditor(benchmark::State& state)
 {
@@ -372,7 +379,8 @@ BENCHMARK(BM_Process)->ArgName("editor_open")->Arg(0)->Arg(1);
 // again under a private X server.
 int rerunUnderXvfb(int argc, char** argv)
 {
-    std::vector<std::string> command{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", ownPath()};
+    std::vector<std::string> command{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset",
+                                     ownPath()};
     for (int i = 1; i < argc; ++i) command.emplace_back(argv[i]);
     std::vector<char*> arguments;
     for (std::string& argument : command) arguments.push_back(argument.data());

@@ -311,7 +311,8 @@ void X11PlatformFrame::copyToWindow(const CRect& area)
     for (auto top = static_cast<int32_t>(rect.top); top < static_cast<int32_t>(rect.bottom);) {
         const size_t rows = std::min<size_t>(
             rowsPerRequest, static_cast<size_t>(static_cast<int32_t>(rect.bottom) - top));
-        const unsigned char* first = data + static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4;
+        const unsigned char* first =
+            data + static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4;
         const unsigned char* band = first;
         // Whole rows go out straight from the back buffer; narrower areas
         // are packed first, since the request has no stride of its own.
