@@ -129,6 +129,45 @@ TEST_F(EditorBundleTest, AttachAndRemoveFiftyTimes)
     EXPECT_EQ(frame.referenceCount(), 1u);
 }
 
+// Two instances with their editors open in windows of their own, each frame
+// offering its own run loop: closing one must leave the other's timer where
+// it was, and the first frame with nothing registered.
+TEST_F(EditorBundleTest, TwoOpenEditorsKeepToTheirOwnRunLoops)
+{
+    std::string error;
+    auto other = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+    ASSERT_NE(other, nullptr) << error;
+    TarrowHost::HostContext otherContext;
+    ASSERT_EQ(other->initialize(&otherContext), kResultOk);
+    TarrowHost::PlugFrame otherFrame;
+    IPlugView* otherView = other->controller()->createView(ViewType::kEditor);
+    ASSERT_NE(otherView, nullptr);
+    otherView->setFrame(&otherFrame);
+
+    createEditor();
+    attach();
+    ASSERT_EQ(otherView->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(frame.timerCount(), 1u);
+    EXPECT_EQ(otherFrame.timerCount(), 1u);
+
+    remove();
+    EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(otherFrame.timerCount(), 1u);
+    otherFrame.advance(200);  // the survivor still ticks
+    other->controller()->setParamNormalized(Ids::revTime, 0.3);
+    otherFrame.advance(100);
+
+    attach();  // reopened while the other stays open
+    EXPECT_EQ(frame.timerCount(), 1u);
+    EXPECT_EQ(otherView->removed(), kResultOk);
+    EXPECT_EQ(otherFrame.timerCount(), 0u);
+    EXPECT_EQ(frame.timerCount(), 1u);
+    otherView->setFrame(nullptr);
+    otherView->release();
+    EXPECT_EQ(otherFrame.referenceCount(), 1u);
+    other.reset();
+}
+
 TEST_F(EditorBundleTest, ReleasingAnAttachedEditorClosesIt)
 {
     createEditor();
