@@ -1,6 +1,7 @@
 #include "HeadlessFrame.h"
 
 #include "../../CFrame.h"
+#include "../DirtyRegion.h"
 #include "../cairo/CairoDrawContext.h"
 #include "../cairo/CairoPng.h"
 
@@ -31,7 +32,8 @@ PixelBuffer copySurface(cairo_surface_t* surface)
 
 std::shared_ptr<IPlatformFrameFactory>& currentFactory()
 {
-    static std::shared_ptr<IPlatformFrameFactory> factory = std::make_shared<HeadlessFrameFactory>();
+    static std::shared_ptr<IPlatformFrameFactory> factory =
+        std::make_shared<HeadlessFrameFactory>();
     return factory;
 }
 
@@ -51,7 +53,8 @@ std::unique_ptr<IPlatformFrame> HeadlessFrameFactory::createFrame(IPlatformFrame
     return std::make_unique<HeadlessPlatformFrame>(callback, size);
 }
 
-HeadlessPlatformFrame::HeadlessPlatformFrame(IPlatformFrameCallback* frameCallback, const CRect& size)
+HeadlessPlatformFrame::HeadlessPlatformFrame(IPlatformFrameCallback* frameCallback,
+                                             const CRect& size)
     : callback(frameCallback), frameSize(size)
 {
     recreateSurface();
@@ -87,23 +90,7 @@ bool HeadlessPlatformFrame::setSize(const CRect& size)
     return true;
 }
 
-void HeadlessPlatformFrame::invalidRect(const CRect& rect)
-{
-    CRect merged(rect);
-    // Fold every overlapping rectangle into the new one until none overlaps.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto it = pending.begin(); it != pending.end(); ++it) {
-            if (it->rectOverlap(merged) || *it == merged) {
-                merged.unite(*it);
-                pending.erase(it);
-                changed = true;
-                break;
-            }
-        }
-    }
-    pending.push_back(merged);
-}
+void HeadlessPlatformFrame::invalidRect(const CRect& rect) { addDirtyRect(pending, rect); }
 
 void HeadlessPlatformFrame::flush()
 {
@@ -139,8 +126,9 @@ PixelBuffer renderViewToImage(CView* view, double scale)
 {
     if (!view) return {};
     const CRect& size = view->getViewSize();
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, pixelExtent(size.getWidth() * scale), pixelExtent(size.getHeight() * scale));
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelExtent(size.getWidth() * scale),
+                                   pixelExtent(size.getHeight() * scale));
     {
         CRect surfaceRect(0, 0, cairo_image_surface_get_width(surface),
                           cairo_image_surface_get_height(surface));

@@ -1,6 +1,7 @@
 #include "X11Frame.h"
 
 #include "../../CFrame.h"
+#include "../DirtyRegion.h"
 #include "../cairo/CairoDrawContext.h"
 #include "../headless/HeadlessFrame.h"
 #include "X11Keyboard.h"
@@ -218,19 +219,7 @@ void X11PlatformFrame::invalidRect(const CRect& rect)
     CRect merged(rect);
     merged.makeIntegral();
     if (merged.isEmpty()) return;
-    // Fold every overlapping rectangle into the new one until none overlaps.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (auto it = pending.begin(); it != pending.end(); ++it) {
-            if (it->rectOverlap(merged) || *it == merged) {
-                merged.unite(*it);
-                pending.erase(it);
-                changed = true;
-                break;
-            }
-        }
-    }
-    pending.push_back(merged);
+    addDirtyRect(pending, merged);
 }
 
 void X11PlatformFrame::flush()
