@@ -6,77 +6,28 @@
 // Prints ns per stereo frame (or per block) and the ratios against the
 // baselines measured in the same run.
 
-#include "PluginCore.h"
 #include "RatioReporter.h"
+#include "RunningCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kMaxDelay = 44100;
 
-std::vector<float> noise(size_t frames, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    std::vector<float> out(frames);
-    for (float& s : out) s = sample(random);
-    return out;
-}
-
-struct NoMidi : IMidiEventQueue {
-    virtual ~NoMidi() = default;
-    uint32_t eventCount() override { return 0; }
-    bool deliverEventsAt(uint32_t) override { return true; }
-};
-
-// A reset PluginCore with the effect on, fed stereo noise in fixed-size blocks.
-struct RunningCore {
-    PluginCore core;
-    std::vector<float> left, right, outLeft, outRight;
-    float* inputs[2];
-    float* outputs[2];
-    HostTimeInfo time;
-    NoMidi midi;
-    AudioBlockInfo block;
-
-    explicit RunningCore(uint32_t frames)
-        : left(noise(frames, 1)), right(noise(frames, 2)), outLeft(frames), outRight(frames)
-    {
-        KernelStartup startup;
-        core.initializeKernel(startup);
-        ResetSettings settings{44100.0, 32};
-        core.reset(settings);
-        core.storeParameterValue(controlID::m_uOffOn, 1);
-        inputs[0] = left.data();
-        inputs[1] = right.data();
-        outputs[0] = outLeft.data();
-        outputs[1] = outRight.data();
-        block.inputs = inputs;
-        block.outputs = outputs;
-        block.inputChannelCount = 2;
-        block.outputChannelCount = 2;
-        block.frameCount = frames;
-        block.hostTime = &time;
-        block.midiQueue = &midi;
-        for (int i = 0; i < 8; ++i) core.processBlock(block);  // past the first synchronisations
-    }
-    void process() { core.processBlock(block); }
-};
-
 // Baseline: the two reverberators alone, one stereo frame at a time.
 void BM_TwoReverbs(benchmark::State& state)
 {
     const auto frames = static_cast<uint32_t>(state.range(0));
-    ReverbSettings settings{1183, -0.69, 2406, -0.69, 1756, -0.69, 2678, -0.69, 110, -0.6, 198, -0.6};
+    ReverbSettings settings{1183, -0.69, 2406, -0.69, 1756, -0.69,
+                            2678, -0.69, 110,  -0.6,  198,  -0.6};
     auto left = std::make_unique<SchroederReverb>(kMaxDelay, settings);
     auto right = std::make_unique<SchroederReverb>(kMaxDelay, settings);
-    const std::vector<float> inLeft = noise(frames, 1), inRight = noise(frames, 2);
+    const std::vector<float> inLeft = benchNoise(frames, 1), inRight = benchNoise(frames, 2);
     std::vector<float> outLeft(frames), outRight(frames);
     for (auto _ : state) {
         for (uint32_t n = 0; n < frames; ++n) {

@@ -8,8 +8,8 @@
 // Prints the time per stereo frame ("per_frame", in ns) and the ratios of the shell
 // to the kernel measured in the same run; the target is at most 1.15.
 
-#include "PluginCore.h"
 #include "RatioReporter.h"
+#include "RunningCore.h"
 
 #include "PluginInstance.h"
 #include "PluginModule.h"
@@ -19,10 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -32,15 +32,6 @@ using namespace Steinberg::Vst;
 
 constexpr double kSampleRate = 44100.0;
 
-void fillNoise(float* samples, size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    for (size_t i = 0; i < count; ++i) {
-        samples[i] = sample(random);
-    }
-}
-
 void reportPerFrame(benchmark::State& state, uint32_t frames)
 {
     // Seconds per frame; Google Benchmark prints it with an SI prefix (n = ns).
@@ -49,45 +40,14 @@ void reportPerFrame(benchmark::State& state, uint32_t frames)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-struct NoMidi final : IMidiEventQueue {
-    virtual ~NoMidi() = default;
-    uint32_t eventCount() override { return 0; }
-    bool deliverEventsAt(uint32_t) override { return false; }
-};
-
 // Baseline: PluginCore's block loop, driven directly.
 void BM_CoreFrameLoop(benchmark::State& state)
 {
     const auto frames = static_cast<uint32_t>(state.range(0));
-    PluginCore core;
-    // Flush denormals here as the shell does around its block, so that both
-    // sides run in the same floating-point mode.
-    KernelStartup startup;
-    core.initializeKernel(startup);
-    ResetSettings settings{kSampleRate, 0};
-    core.reset(settings);
-    core.storeParameterValue(controlID::m_uOffOn, 1);
-    std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
-    fillNoise(left.data(), frames, 1);
-    fillNoise(right.data(), frames, 2);
-    float* inputs[2] = {left.data(), right.data()};
-    float* outputs[2] = {outLeft.data(), outRight.data()};
-    HostTimeInfo time;
-    NoMidi midi;
-    AudioBlockInfo block;
-    block.inputs = inputs;
-    block.outputs = outputs;
-    block.inputChannelCount = 2;
-    block.outputChannelCount = 2;
-    block.frameCount = frames;
-    block.hostTime = &time;
-    block.midiQueue = &midi;
-    for (int i = 0; i < 8; ++i) {
-        core.processBlock(block);  // past the first synchronisations
-    }
+    RunningCore running(frames);
     for (auto _ : state) {
-        core.processBlock(block);
-        benchmark::DoNotOptimize(outLeft.data());
+        running.process();
+        benchmark::DoNotOptimize(running.outLeft.data());
     }
     reportPerFrame(state, frames);
 }
@@ -116,8 +76,10 @@ void BM_ShellProcess(benchmark::State& state)
     plugin->component()->setActive(true);
     {
         TarrowHost::ProcessBlock block({2, 2}, {2}, frames);
-        fillNoise(block.input(0, 0), static_cast<size_t>(frames), 1);
-        fillNoise(block.input(0, 1), static_cast<size_t>(frames), 2);
+        const auto left = benchNoise(static_cast<size_t>(frames), 1);
+        const auto right = benchNoise(static_cast<size_t>(frames), 2);
+        std::copy(left.begin(), left.end(), block.input(0, 0));
+        std::copy(right.begin(), right.end(), block.input(0, 1));
         block.inputChanges().addChange(static_cast<ParamID>(controlID::m_uOffOn), 1.0);
         for (int i = 0; i < 8; ++i) {
             plugin->processor()->process(block.data());
