@@ -14,7 +14,8 @@ namespace {
 
 SharedPointer<UIDescription> parsed(const std::string& xml, std::string folder = {})
 {
-    auto description = makeOwned<UIDescription>(MemoryContentProvider(xml.data(), xml.size(), folder));
+    auto description =
+        makeOwned<UIDescription>(MemoryContentProvider(xml.data(), xml.size(), folder));
     return description->parse() ? description : nullptr;
 }
 
@@ -81,19 +82,22 @@ TEST(UIDescriptionParse, AcceptsWellFormedAndRejectsMalformedDocuments)
     std::string full = pedalDescription();
     const Case cases[] = {
         {"minimal", header + R"(<vstgui-ui-description version="1"/>)", true},
-        {"no version attribute", R"(<vstgui-ui-description><colors/></vstgui-ui-description>)", true},
+        {"no version attribute", R"(<vstgui-ui-description><colors/></vstgui-ui-description>)",
+         true},
         {"the pedal document", full, true},
         {"empty", "", false},
         {"not XML", "this is not xml at all", false},
         {"unclosed element", R"(<vstgui-ui-description version="1"><colors>)", false},
-        {"mismatched tags", R"(<vstgui-ui-description version="1"><colors></fonts></vstgui-ui-description>)", false},
+        {"mismatched tags",
+         R"(<vstgui-ui-description version="1"><colors></fonts></vstgui-ui-description>)", false},
         {"foreign root", R"(<svg version="1"/>)", false},
         {"future version", R"(<vstgui-ui-description version="2"/>)", false},
         {"truncated in bitmap data", full.substr(0, full.find("<data") + 200), false},
         {"bad attribute quoting", R"(<vstgui-ui-description version=1/>)", false},
     };
     for (const auto& c : cases) {
-        auto description = makeOwned<UIDescription>(MemoryContentProvider(c.xml.data(), c.xml.size()));
+        auto description =
+            makeOwned<UIDescription>(MemoryContentProvider(c.xml.data(), c.xml.size()));
         EXPECT_EQ(description->parse(), c.ok) << c.name << ": " << description->getParseError();
         if (!c.ok) {
             EXPECT_FALSE(description->getParseError().empty()) << c.name;
@@ -188,6 +192,32 @@ TEST(UIDescriptionResources, ReadsBitmapFilesBesideTheDocument)
     std::filesystem::remove_all(folder);
 }
 
+TEST(UIDescriptionParse, LoadsADescriptionFileWithItsFolderAsResources)
+{
+    auto folder = std::filesystem::temp_directory_path() / "toolkit_file_test";
+    std::filesystem::create_directories(folder);
+    auto png = framesPng(2, 2, {kRedCColor});
+    std::ofstream(folder / "Lamp.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(folder / "good.uidesc") << R"(<vstgui-ui-description version="1"><bitmaps>
+        <bitmap name="Lamp" path="Lamp.png"/></bitmaps></vstgui-ui-description>)";
+    std::ofstream(folder / "broken.uidesc") << "<vstgui-ui-description version=\"1\"><bitmaps>";
+
+    std::string error;
+    auto description = loadDescriptionFile((folder / "good.uidesc").string(), error);
+    ASSERT_TRUE(description) << error;
+    ASSERT_NE(description->getBitmap("Lamp"), nullptr);
+    EXPECT_EQ(description->getBitmap("Lamp")->getWidth(), 2);
+    EXPECT_EQ(getResourceFolder(), folder.string());
+
+    EXPECT_FALSE(loadDescriptionFile((folder / "missing.uidesc").string(), error));
+    EXPECT_EQ(error, "cannot read " + (folder / "missing.uidesc").string());
+    EXPECT_FALSE(loadDescriptionFile((folder / "broken.uidesc").string(), error));
+    EXPECT_EQ(error.rfind((folder / "broken.uidesc").string() + ": XML error", 0), 0u) << error;
+    setResourceFolder("");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(UIDescriptionViews, BuildsTemplatesWithTheirAttributes)
 {
     auto description = parsed(pedalDescription());
@@ -266,7 +296,8 @@ TEST(UIDescriptionViews, CallsTheControllerInOrder)
     auto* custom = dynamic_cast<CTextLabel*>(container->getView(1));
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->getText(), "custom");
-    EXPECT_EQ(custom->getViewSize(), CRect(20, 30, 60, 40)) << "attributes apply to controller views";
+    EXPECT_EQ(custom->getViewSize(), CRect(20, 30, 60, 40))
+        << "attributes apply to controller views";
 
     view = nullptr;
     EXPECT_EQ(controller.log.back(), "subControllerDeleted");

@@ -445,4 +445,22 @@ bool UIDescription::getVariable(const std::string& name, std::string& value) con
     return true;
 }
 
+SharedPointer<UIDescription> loadDescriptionFile(const std::string& path, std::string& error)
+{
+    auto content = readWholeFile(path);
+    if (!content) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    setResourceFolder(folder);
+    auto description =
+        makeOwned<UIDescription>(MemoryContentProvider(content->data(), content->size(), folder));
+    if (!description->parse()) {
+        error = path + ": " + description->getParseError();
+        return nullptr;
+    }
+    return description;
+}
+
 }  // namespace VSTGUI

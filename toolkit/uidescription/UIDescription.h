@@ -92,4 +92,9 @@ private:
     mutable std::vector<std::string> templateStack;
 };
 
+// Reads and parses the description file at `path` and makes its folder the
+// resource folder, so bitmaps it names by path load from beside it. Null,
+// with `error` set, when the file cannot be read or is not a description.
+SharedPointer<UIDescription> loadDescriptionFile(const std::string& path, std::string& error);
+
 }  // namespace VSTGUI

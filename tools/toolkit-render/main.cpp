@@ -37,19 +37,16 @@ int main(int argc, char** argv)
     double scale = argc == 5 ? std::strtod(argv[4], nullptr) : 1.;
     if (!(scale > 0. && scale <= 8.)) return fail("scale must be in (0, 8]");
 
-    auto content = readWholeFile(path);
-    if (!content) return fail("cannot read " + path);
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    setResourceFolder(folder);
-    auto description =
-        makeOwned<UIDescription>(MemoryContentProvider(content->data(), content->size(), folder));
-    if (!description->parse()) return fail(path + ": " + description->getParseError());
+    std::string error;
+    auto description = loadDescriptionFile(path, error);
+    if (!description) return fail(error);
 
     NoController controller;
     CView* view = description->createView(templateName, &controller);
     if (!view) return fail("no template named \"" + templateName + "\"");
     CRect size = view->getViewSize();
-    auto* frame = new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), nullptr);
+    auto* frame =
+        new CFrame(CRect(0, 0, size.getWidth() * scale, size.getHeight() * scale), nullptr);
     frame->open(nullptr, PlatformType::kOffscreen);
     frame->setTransform(CGraphicsTransform().scale(scale, scale));
     view->setViewSize(size.originize(), false);

@@ -194,13 +194,9 @@ int main(int argc, char** argv)
         return fail("usage: uidesc-viewer <description.uidesc> [template] [--scale factor]");
     if (!(scale > 0. && scale <= 8.)) return fail("scale must be in (0, 8]");
 
-    auto content = readWholeFile(path);
-    if (!content) return fail("cannot read " + path);
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    setResourceFolder(folder);
-    auto description =
-        makeOwned<UIDescription>(MemoryContentProvider(content->data(), content->size(), folder));
-    if (!description->parse()) return fail(path + ": " + description->getParseError());
+    std::string error;
+    auto description = loadDescriptionFile(path, error);
+    if (!description) return fail(error);
 
     PrintingController controller;
     // The frame adopts the view's creation reference in addView.
