@@ -26,7 +26,7 @@ inline const CColor kPageAbout{0, 0, 90};
 inline std::string bitmapElement(const char* name, const std::vector<uint8_t>& png)
 {
     return std::string("<bitmap name=\"") + name + "\" path=\"" + name +
-           ".png\"><data encoding=\"base64\">" + base64(png) + "</data></bitmap>";
+           ".png\"><data encoding=\"base64\">" + VSTGUI::encodeBase64(png) + "</data></bitmap>";
 }
 
 inline std::string pedalDescription()
@@ -51,7 +51,8 @@ inline std::string pedalDescription()
     xml += bitmapElement("Red", framesPng(10, 10, {kLampOff, kLampOn}));
     xml += bitmapElement("MainBack", framesPng(300, 200, {kPageMain}));
     xml += bitmapElement("AboutBack", framesPng(300, 200, {kPageAbout}));
-    xml += R"(<bitmap name="Broken" path="Broken.png"><data encoding="base64">bm90IGEgcG5n</data></bitmap>
+    xml +=
+        R"(<bitmap name="Broken" path="Broken.png"><data encoding="base64">bm90IGEgcG5n</data></bitmap>
   </bitmaps>
   <control-tags>
     <control-tag name="controlID::m_dVolume" tag="0"/>

@@ -3,6 +3,7 @@
 // Small helpers shared by the toolkit tests: bitmaps made of solid frames,
 // pixel reading, and synthetic mouse and key events.
 
+#include "lib/Base64.h"
 #include "lib/CBitmap.h"
 #include "lib/CFrame.h"
 #include "lib/platform/cairo/CairoPng.h"
@@ -23,7 +24,8 @@ inline uint32_t argb(const CColor& c)
 
 // A bitmap of `colors.size()` frames of width x frameHeight, stacked
 // vertically, each filled with its colour.
-inline PixelBuffer framesImage(int32_t width, int32_t frameHeight, const std::vector<CColor>& colors)
+inline PixelBuffer framesImage(int32_t width, int32_t frameHeight,
+                               const std::vector<CColor>& colors)
 {
     PixelBuffer pixels;
     pixels.width = width;
@@ -105,30 +107,6 @@ inline int32_t typeKey(CFrame* frame, int32_t character, uint8_t virt = 0)
 inline void typeText(CFrame* frame, const char* text)
 {
     for (const char* c = text; *c; ++c) typeKey(frame, *c);
-}
-
-}  // namespace toolkit_test
-
-namespace toolkit_test {
-
-inline std::string base64(const std::vector<uint8_t>& bytes)
-{
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t n = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(n >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t n = uint32_t{bytes[i]} << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t{bytes[i + 1]} << 8;
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
 }
 
 }  // namespace toolkit_test

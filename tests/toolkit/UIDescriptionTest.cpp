@@ -332,3 +332,28 @@ TEST(UIDescriptionViews, SurvivesSelfReferencingTemplatesAndUnknownClasses)
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->getNbViews(), 1u);
 }
+
+TEST(Base64, EncodesAndDecodesTheStandardVectors)
+{
+    const std::pair<std::string, std::string> vectors[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [plain, encoded] : vectors) {
+        SCOPED_TRACE(plain);
+        const std::vector<uint8_t> bytes(plain.begin(), plain.end());
+        EXPECT_EQ(encodeBase64(bytes), encoded);
+        std::vector<uint8_t> decoded;
+        ASSERT_TRUE(decodeBase64(encoded, decoded));
+        EXPECT_EQ(decoded, bytes);
+    }
+    std::vector<uint8_t> decoded;
+    EXPECT_TRUE(decodeBase64(" Zm9v\n\tYmFy\r\n", decoded));  // blanks as a document wraps them
+    EXPECT_EQ(std::string(decoded.begin(), decoded.end()), "foobar");
+    EXPECT_FALSE(decodeBase64("Zm9v&amp;", decoded));
+}

@@ -2,6 +2,7 @@
 
 #include "UIViewFactory.h"
 
+#include "../lib/Base64.h"
 #include "../lib/CViewContainer.h"
 #include "../lib/Resources.h"
 
@@ -46,38 +47,6 @@ struct UIDescription::BitmapEntry {
 namespace {
 
 constexpr const char* kRootElement = "vstgui-ui-description";
-
-// Base64 with blanks ignored; false on any other character outside the
-// alphabet (an entity or markup inside the data included).
-bool decodeBase64(std::string_view text, std::vector<uint8_t>& out)
-{
-    static const std::array<int8_t, 256> table = [] {
-        std::array<int8_t, 256> t{};
-        t.fill(-1);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int8_t i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
-        t[static_cast<unsigned char>('=')] = -2;
-        for (char blank : {' ', '\n', '\r', '\t'}) t[static_cast<unsigned char>(blank)] = -3;
-        return t;
-    }();
-    out.clear();
-    out.reserve(text.size() * 3 / 4);
-    uint32_t accumulator = 0;
-    int bits = 0;
-    for (char c : text) {
-        int8_t value = table[static_cast<unsigned char>(c)];
-        if (value == -3) continue;
-        if (value == -2) break;
-        if (value < 0) return false;
-        accumulator = (accumulator << 6) | static_cast<uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((accumulator >> bits) & 0xffu));
-        }
-    }
-    return true;
-}
 
 // Builds the node tree from expat's callbacks.
 struct TreeBuilder {

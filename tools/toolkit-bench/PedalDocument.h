@@ -5,8 +5,9 @@
 // option menus, a segment switch), with generated PNG images whose size
 // makes the document about as large as the real one (1.6 MB).
 
-#include "vstgui.h"
+#include "lib/Base64.h"
 #include "lib/platform/cairo/CairoPng.h"
+#include "vstgui.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,27 +18,6 @@
 namespace toolkit_bench {
 
 using namespace VSTGUI;
-
-inline std::string base64(const std::vector<uint8_t>& bytes)
-{
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve(bytes.size() * 4 / 3 + 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t n = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(n >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t n = uint32_t{bytes[i]} << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t{bytes[i + 1]} << 8;
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 // An opaque picture: a colour ramp with `noiseBits` of noise per channel, so
 // that the PNG neither vanishes under compression nor is pure noise.
@@ -53,8 +33,10 @@ inline std::vector<uint8_t> picturePng(int32_t width, int32_t height, int noiseB
     const uint32_t noiseMask = (1u << noiseBits) - 1u;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
-            uint32_t r = (static_cast<uint32_t>(x * 255 / width) & ~noiseMask) | (random() & noiseMask);
-            uint32_t g = (static_cast<uint32_t>(y * 255 / height) & ~noiseMask) | (random() & noiseMask);
+            uint32_t r =
+                (static_cast<uint32_t>(x * 255 / width) & ~noiseMask) | (random() & noiseMask);
+            uint32_t g =
+                (static_cast<uint32_t>(y * 255 / height) & ~noiseMask) | (random() & noiseMask);
             uint32_t b = (128u & ~noiseMask) | (random() & noiseMask);
             if (alpha == 0) r = g = b = 0;
             pixels.pixels.push_back((uint32_t{alpha} << 24) | (r << 16) | (g << 8) | b);
@@ -66,38 +48,51 @@ inline std::vector<uint8_t> picturePng(int32_t width, int32_t height, int noiseB
 
 inline std::string bitmap(const char* name, const std::vector<uint8_t>& png)
 {
-    return std::string("    <bitmap name=\"") + name + "\" path=\"" + name + ".png\">\n      <data encoding=\"base64\">" +
-           base64(png) + "</data>\n    </bitmap>\n";
+    return std::string("    <bitmap name=\"") + name + "\" path=\"" + name +
+           ".png\">\n      <data encoding=\"base64\">" + encodeBase64(png) +
+           "</data>\n    </bitmap>\n";
 }
 
 inline std::string knobGroup(const char* name, const char* title, const char* tag, int width)
 {
-    return std::string("  <template name=\"") + name + "\" class=\"CViewContainer\" size=\"" + std::to_string(width) +
+    return std::string("  <template name=\"") + name + "\" class=\"CViewContainer\" size=\"" +
+           std::to_string(width) +
            ", 105\" transparent=\"true\">\n"
-           "    <view class=\"CTextLabel\" origin=\"15, 2\" size=\"75, 15\" title=\"" + title +
-           "\" font=\"~ NormalFontBig\" font-color=\"~ BlackCColor\" frame-color=\"~ BlackCColor\" frame-width=\"1\" "
-           "shadow-color=\"~ RedCColor\" transparent=\"true\" value-precision=\"2\" mouse-enabled=\"true\"/>\n"
-           "    <view class=\"CAnimKnob\" origin=\"5, 12\" size=\"96, 96\" control-tag=\"" + tag +
-           "\" bitmap=\"Silver_for_Pedals\" sub-pixmaps=\"63\" height-of-one-image=\"96\" min-value=\"0\" max-value=\"1\" "
-           "default-value=\"0.5\" angle-start=\"135\" angle-range=\"270\" wheel-inc-value=\"0.1\" zoom-factor=\"10.0\" "
+           "    <view class=\"CTextLabel\" origin=\"15, 2\" size=\"75, 15\" title=\"" +
+           title +
+           "\" font=\"~ NormalFontBig\" font-color=\"~ BlackCColor\" frame-color=\"~ BlackCColor\" "
+           "frame-width=\"1\" "
+           "shadow-color=\"~ RedCColor\" transparent=\"true\" value-precision=\"2\" "
+           "mouse-enabled=\"true\"/>\n"
+           "    <view class=\"CAnimKnob\" origin=\"5, 12\" size=\"96, 96\" control-tag=\"" +
+           tag +
+           "\" bitmap=\"Silver_for_Pedals\" sub-pixmaps=\"63\" height-of-one-image=\"96\" "
+           "min-value=\"0\" max-value=\"1\" "
+           "default-value=\"0.5\" angle-start=\"135\" angle-range=\"270\" wheel-inc-value=\"0.1\" "
+           "zoom-factor=\"10.0\" "
            "mouse-enabled=\"true\"/>\n  </template>\n";
 }
 
 inline std::string textEdit(int x, int y, const char* tag)
 {
-    return "    <view class=\"CTextEdit\" custom-view-name=\"UnitsEdit\" origin=\"" + std::to_string(x) + ", " +
-           std::to_string(y) + "\" size=\"75, 15\" control-tag=\"" + tag +
-           "\" font=\"~ NormalFont\" font-color=\"~ BlackCColor\" back-color=\"~ GreyCColor\" style-no-frame=\"true\" "
-           "transparent=\"true\" round-rect-radius=\"6\" value-precision=\"2\" title=\"1.00 Sec\" placeholder-title=\"1234.56\" "
+    return "    <view class=\"CTextEdit\" custom-view-name=\"UnitsEdit\" origin=\"" +
+           std::to_string(x) + ", " + std::to_string(y) + "\" size=\"75, 15\" control-tag=\"" +
+           tag +
+           "\" font=\"~ NormalFont\" font-color=\"~ BlackCColor\" back-color=\"~ GreyCColor\" "
+           "style-no-frame=\"true\" "
+           "transparent=\"true\" round-rect-radius=\"6\" value-precision=\"2\" title=\"1.00 Sec\" "
+           "placeholder-title=\"1234.56\" "
            "immediate-text-change=\"false\" mouse-enabled=\"true\"/>\n";
 }
 
 inline std::string pageTemplate(const char* name, const char* background, const std::string& views)
 {
-    return std::string("  <template name=\"") + name + "\" class=\"CViewContainer\" size=\"741, 679\" bitmap=\"" +
-           background + "\" background-color=\"~ BlackCColor\" transparent=\"false\">\n" +
+    return std::string("  <template name=\"") + name +
+           "\" class=\"CViewContainer\" size=\"741, 679\" bitmap=\"" + background +
+           "\" background-color=\"~ BlackCColor\" transparent=\"false\">\n" +
            "    <view template=\"Lamp Group\" origin=\"330, 60\" size=\"75, 53\"/>\n" + views +
-           "    <view template=\"Foot Switch\" origin=\"216, 375\" size=\"300, 232\"/>\n  </template>\n";
+           "    <view template=\"Foot Switch\" origin=\"216, 375\" size=\"300, 232\"/>\n  "
+           "</template>\n";
 }
 
 // About 1.6 MB, most of it base64 image data.
@@ -157,17 +152,27 @@ inline std::string pedalDocument(size_t targetBytes = 1'591'223)
     tail += knobGroup("Knob Gain", "Gain", "controlID::m_dGain", 104);
     tail += knobGroup("Knob WetLevel", "WetLevel", "controlID::m_dWetLevel", 104);
     tail += knobGroup("Knob Volume", "Volume", "controlID::m_dVolume", 103);
-    tail += pageTemplate("Main", "Tarrow_Wind_Container",
-                         "    <view template=\"Knob Rev Time\" origin=\"225, 85\" size=\"104, 105\"/>\n"
-                         "    <view template=\"Knob Gain\" origin=\"395, 85\" size=\"104, 105\"/>\n"
-                         "    <view template=\"Knob WetLevel\" origin=\"225, 215\" size=\"104, 105\"/>\n"
-                         "    <view template=\"Knob Volume\" origin=\"395, 215\" size=\"103, 105\"/>\n" +
-                             textEdit(240, 185, "controlID::m_dRevTime") + textEdit(410, 185, "controlID::m_dGain") +
-                             textEdit(240, 315, "controlID::m_dWetLevel"));
-    tail += pageTemplate("Options", "Tarrow_Wind_Container",
-                         "    <view class=\"COptionMenu\" origin=\"340, 170\" size=\"60, 20\" control-tag=\"SCALE_GUI_SIZE\" font=\"~ NormalFont\" back-color=\"~ GreyCColor\" frame-color=\"~ BlackCColor\" style-round-rect=\"true\" transparent=\"false\" min-value=\"0\" max-value=\"\" mouse-enabled=\"true\"/>\n"
-                         "    <view class=\"COptionMenu\" origin=\"340, 210\" size=\"60, 20\" control-tag=\"controlID::m_uInputChannel\" font=\"~ NormalFont\" back-color=\"~ GreyCColor\" frame-color=\"~ BlackCColor\" style-round-rect=\"true\" transparent=\"false\" min-value=\"0\" max-value=\"\" mouse-enabled=\"true\"/>\n"
-                         "    <view class=\"COnOffButton\" origin=\"350, 240\" size=\"32, 32\" control-tag=\"controlID::m_uWideModeOFFON\" bitmap=\"Red\" height-of-one-image=\"32\" mouse-enabled=\"true\"/>\n");
+    tail += pageTemplate(
+        "Main", "Tarrow_Wind_Container",
+        "    <view template=\"Knob Rev Time\" origin=\"225, 85\" size=\"104, 105\"/>\n"
+        "    <view template=\"Knob Gain\" origin=\"395, 85\" size=\"104, 105\"/>\n"
+        "    <view template=\"Knob WetLevel\" origin=\"225, 215\" size=\"104, 105\"/>\n"
+        "    <view template=\"Knob Volume\" origin=\"395, 215\" size=\"103, 105\"/>\n" +
+            textEdit(240, 185, "controlID::m_dRevTime") + textEdit(410, 185, "controlID::m_dGain") +
+            textEdit(240, 315, "controlID::m_dWetLevel"));
+    tail += pageTemplate(
+        "Options", "Tarrow_Wind_Container",
+        "    <view class=\"COptionMenu\" origin=\"340, 170\" size=\"60, 20\" "
+        "control-tag=\"SCALE_GUI_SIZE\" font=\"~ NormalFont\" back-color=\"~ GreyCColor\" "
+        "frame-color=\"~ BlackCColor\" style-round-rect=\"true\" transparent=\"false\" "
+        "min-value=\"0\" max-value=\"\" mouse-enabled=\"true\"/>\n"
+        "    <view class=\"COptionMenu\" origin=\"340, 210\" size=\"60, 20\" "
+        "control-tag=\"controlID::m_uInputChannel\" font=\"~ NormalFont\" back-color=\"~ "
+        "GreyCColor\" frame-color=\"~ BlackCColor\" style-round-rect=\"true\" "
+        "transparent=\"false\" min-value=\"0\" max-value=\"\" mouse-enabled=\"true\"/>\n"
+        "    <view class=\"COnOffButton\" origin=\"350, 240\" size=\"32, 32\" "
+        "control-tag=\"controlID::m_uWideModeOFFON\" bitmap=\"Red\" height-of-one-image=\"32\" "
+        "mouse-enabled=\"true\"/>\n");
     tail += pageTemplate("About", "Tarrow_Wind_About", "");
     tail += "</vstgui-ui-description>\n";
 
