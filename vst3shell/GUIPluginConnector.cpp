@@ -1,5 +1,6 @@
 #include "GUIPluginConnector.h"
 
+#include "NormalizedValue.h"
 #include "PluginBase.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -63,9 +64,8 @@ void GUIPluginConnector::reportControlChange(uint32_t controlId, double actualVa
                                              double normalizedValue)
 {
     if (kernel) kernel->editorParameterChanged(static_cast<int32_t>(controlId), actualValue);
-    if (shell == nullptr || std::isnan(normalizedValue)) return;
-    // Hosts require normalized values in 0..1.
-    const double normalized = std::fmin(std::fmax(normalizedValue, 0.0), 1.0);
+    double normalized = normalizedValue;
+    if (shell == nullptr || !sanitizeNormalized(normalized)) return;
     shell->setParamNormalized(controlId, normalized);
     shell->performEdit(controlId, normalized);
 }

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 
+#include "NormalizedValue.h"
 #include "TaperParameters.h"
 
 #include "base/source/fstring.h"
@@ -31,17 +32,6 @@ String wideText(const std::string& text)
     String converted(text.c_str());
     converted.toWideString(kCP_Utf8);
     return converted;
-}
-
-// A host's normalized value made safe for any conversion: NaN is rejected,
-// anything else pinned to 0..1.
-bool sanitizeNormalized(ParamValue& value)
-{
-    if (std::isnan(value)) {
-        return false;
-    }
-    value = std::fmin(std::fmax(value, 0.0), 1.0);
-    return true;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ChannelFormatTables.h"
 #include "FlushDenormals.h"
+#include "NormalizedValue.h"
 #include "VST3Plugin.h"
 
 #include "base/source/fstring.h"
@@ -309,10 +310,10 @@ void VST3Plugin::applyHostParameterChanges(ProcessData& data)
         const ParamID id = queue->getParameterId();
         int32 offset = 0;
         ParamValue value = 0.0;
-        if (queue->getPoint(pointCount - 1, offset, value) != kResultOk || std::isnan(value)) {
+        if (queue->getPoint(pointCount - 1, offset, value) != kResultOk ||
+            !sanitizeNormalized(value)) {
             continue;
         }
-        value = std::fmin(std::fmax(value, 0.0), 1.0);
 
         PluginParameter* parameter = core->findParameterById(static_cast<int32_t>(id));
         if (parameter != nullptr) {

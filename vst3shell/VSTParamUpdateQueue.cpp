@@ -1,5 +1,7 @@
 #include "VSTParamUpdateQueue.h"
 
+#include "NormalizedValue.h"
+
 #include <cmath>
 
 namespace Steinberg {
@@ -50,11 +52,11 @@ bool VSTParamUpdateQueue::readPoint(int32 index, int32& offset, double& value)
         return false;
     }
     ParamValue pointValue = 0.0;
-    if (hostQueue->getPoint(index, offset, pointValue) != kResultOk || std::isnan(pointValue)) {
+    if (hostQueue->getPoint(index, offset, pointValue) != kResultOk ||
+        !sanitizeNormalized(pointValue)) {
         return false;
     }
-    // Hosts may send values slightly outside 0..1; the kernel's laws expect 0..1.
-    value = std::fmin(std::fmax(pointValue, 0.0), 1.0);
+    value = pointValue;
     return true;
 }
 
