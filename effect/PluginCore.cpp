@@ -1,5 +1,6 @@
 #include "PluginCore.h"
 
+#include "FlushDenormals.h"
 #include "PluginIdentity.h"
 
 #include <xmmintrin.h>
@@ -162,8 +163,7 @@ bool PluginCore::reset(ResetSettings& settings)
 
 bool PluginCore::initializeKernel(KernelStartup&)
 {
-    constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
-    _mm_setcsr(_mm_getcsr() | kFlushToZeroAndDenormalsAreZero);
+    _mm_setcsr(_mm_getcsr() | ScopedFlushDenormals::kFlushBits);
     return true;
 }
 
@@ -191,7 +191,7 @@ bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, Paramet
             // Rev Time moved (same value, same result).
             if (actualValue != sharedGainRevTime) {
                 sharedGainRevTime = actualValue;
-                sharedGain = std::pow(10.0, -0.003 * 26.83 / actualValue);
+                sharedGain = -combGain(combDelayMs1, actualValue);
             }
             const double g = sharedGain;
             reverbLeft.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);

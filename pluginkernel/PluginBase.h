@@ -17,7 +17,9 @@
 //   1. the derived constructor fills `description`, declares its channel pairs,
 //      registers every parameter, calls rebuildParameterLists() once and adds
 //      its presets;
-//   2. the shell calls initializeKernel() once and sets `hostConnector`;
+//   2. the shell sets `hostConnector` (and may call initializeKernel() once,
+//      on a thread whose floating-point mode the kernel may change: the VST 3
+//      shell does not, it flushes denormals around each block instead);
 //   3. reset() with every new audio set-up, while processing is off;
 //   4. processBlock() once per audio block, on the audio thread;
 //   5. the shell destroys the kernel.
@@ -60,7 +62,8 @@ public:
     virtual bool endBlock(AudioBlockInfo& block) = 0;
     // A new audio set-up. Base: re-times every parameter's smoother; true.
     virtual bool reset(ResetSettings& settings);
-    // Called once by the shell after construction. Base: keeps the value; true.
+    // At most once after construction, on the thread that will process.
+    // Base: keeps the value; true.
     virtual bool initializeKernel(KernelStartup& startup);
     // The default block loop: runFrameLoop with a virtual processFrame call.
     virtual bool processBlock(AudioBlockInfo& block);

@@ -1,18 +1,15 @@
 #pragma once
 
 // Flush-to-zero and denormals-are-zero for the calling thread while a scope
-// runs, restoring the host's setting afterwards. The reverb's feedback tails
-// decay into denormal numbers, which are many times slower on x86-64; the
-// host's audio thread may run with any setting. An MXCSR read and write are
+// runs, restoring the caller's setting afterwards (a shell wraps each block in
+// one; a kernel's initializeKernel may set kFlushBits for good on its own
+// thread). Reverb feedback tails decay into denormal numbers, which are many
+// times slower on x86-64; the host's audio thread may run with any setting. An MXCSR read and write are
 // plain instructions: no system call, safe on the audio thread.
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
-
-namespace Steinberg {
-namespace Vst {
-namespace PluginShell {
 
 class ScopedFlushDenormals {
 public:
@@ -43,6 +40,3 @@ public:
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 };
 
-}  // namespace PluginShell
-}  // namespace Vst
-}  // namespace Steinberg
