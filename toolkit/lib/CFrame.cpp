@@ -93,11 +93,10 @@ void CFrame::invalidateDirtyViews(CView* view)
         view->invalid();
         return;
     }
-    if (auto* container = dynamic_cast<CViewContainer*>(view)) {
-        std::vector<SharedPointer<CView>> current;
-        container->forEachChild([&](CView* child) { current.emplace_back(child); });
-        for (auto& child : current) invalidateDirtyViews(child);
-    }
+    // No copy of the child list: invalidating only queues rectangles with the
+    // platform window, so nothing in this walk can change the tree.
+    if (auto* container = dynamic_cast<CViewContainer*>(view))
+        container->forEachChild([this](CView* child) { invalidateDirtyViews(child); });
 }
 
 void CFrame::idle()

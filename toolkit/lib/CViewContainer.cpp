@@ -142,8 +142,6 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     if (visibleUpdate.isEmpty()) return;
 
     context->saveGlobalState();
-    CRect previousClip;
-    context->getClipRect(previousClip);
     float previousAlpha = context->getGlobalAlpha();
     context->setGlobalAlpha(previousAlpha * getAlphaValue());
 

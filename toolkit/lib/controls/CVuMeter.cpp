@@ -8,13 +8,6 @@ CVuMeter::CVuMeter(const CRect& size, CBitmap* on, CBitmap* off, int32_t leds, i
     : CControl(size), onBitmap(on), offBitmap(off), numberOfLed(leds), style(meterStyle)
 {
     setWantsFocus(false);
-    rectOn = rectOff = size;
-}
-
-void CVuMeter::setViewSize(const CRect& rect, bool invalidate)
-{
-    CControl::setViewSize(rect, invalidate);
-    rectOn = rectOff = rect;
 }
 
 float CVuMeter::fallingValue()
@@ -32,7 +25,8 @@ void CVuMeter::drawLevel(CDrawContext* context, float level, bool fromFarEnd)
     CCoord extent = vertical ? size.getHeight() : size.getWidth();
     int32_t leds = std::max(numberOfLed, 1);
     CCoord lit = std::floor(static_cast<double>(level) * leds + 0.5) / leds * extent;
-    rectOn = rectOff = size;
+    CRect rectOn = size;
+    CRect rectOff = size;
     // Vertical meters grow from the bottom, horizontal ones from the left;
     // `fromFarEnd` reverses that.
     bool growFromTopOrLeft = vertical ? fromFarEnd : !fromFarEnd;

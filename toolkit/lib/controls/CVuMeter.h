@@ -25,7 +25,6 @@ public:
     void setDecreaseStepValue(float step) { decreaseValue = step; }
     float getDecreaseStepValue() const { return decreaseValue; }
 
-    void setViewSize(const CRect& rect, bool invalidate = true) override;
     void draw(CDrawContext* context) override;
 
 protected:
@@ -33,9 +32,6 @@ protected:
     float fallingValue();
     // Draws `level` (0..1, already quantized or not) split into on and off parts.
     void drawLevel(CDrawContext* context, float level, bool fromFarEnd);
-
-    CRect rectOn;
-    CRect rectOff;
 
 private:
     SharedPointer<CBitmap> onBitmap;
