@@ -227,15 +227,18 @@ bool CXYPadEx::insideJoystick(float x, float y) const
     return inside;
 }
 
-namespace {
-
-float packJoystick(float x, float y)
+XYPadValue XYPadValue::decode(float value)
 {
-    return std::floor(x * 1000.f + 0.5f) * 0.001f +
-           std::floor((1.f - y) * 1000.f + 0.5f) * 0.0000001f;
+    XYPadValue result;
+    result.x = std::floor(value * 1000.f + 0.5f) * 0.001f;
+    result.y = std::floor((value - result.x) * 10000000.f + 0.5f) * 0.001f;
+    return result;
 }
 
-}  // namespace
+float XYPadValue::encode(float x, float y)
+{
+    return std::floor(x * 1000.f + 0.5f) * 0.001f + std::floor(y * 1000.f + 0.5f) * 0.0000001f;
+}
 
 void CXYPadEx::setValue(float newValue)
 {
@@ -246,7 +249,7 @@ void CXYPadEx::setValue(float newValue)
     float x = 0.f, y = 0.f;
     calculateXY(newValue, x, y);
     if (isEditing()) y = 1.f - y;
-    if (insideJoystick(x, y)) CXYPad::setValue(packJoystick(x, y));
+    if (insideJoystick(x, y)) CXYPad::setValue(XYPadValue::encode(x, 1.f - y));
 }
 
 void CXYPadEx::draw(CDrawContext* context)
@@ -301,7 +304,7 @@ CMouseEventResult CXYPadEx::onMouseMoved(CPoint& where, const CButtonState& butt
         lastX = std::clamp(x, 0.f, 1.f);
         lastY = std::clamp(y, 0.f, 1.f);
     }
-    CXYPad::setValue(packJoystick(lastX, lastY));
+    CXYPad::setValue(XYPadValue::encode(lastX, 1.f - lastY));
     valueChanged();
     invalid();
     return kMouseEventHandled;

@@ -135,6 +135,15 @@ private:
     ButtonEventMode eventMode = ButtonEventMode::BothEdges;
 };
 
+// The XY pad's one value carries both axes (three decimals each); y grows
+// downwards on the pad.
+struct XYPadValue {
+    float x = 0.f;
+    float y = 0.f;
+    static XYPadValue decode(float value);
+    static float encode(float x, float y);
+};
+
 // An XY pad bound through two parameter ids (-1: no such axis). In joystick
 // mode the handle stays inside a diamond through the middles of the edges.
 class CXYPadEx : public CXYPad {

@@ -11,19 +11,6 @@
 
 using namespace VSTGUI;
 
-XYPadValue XYPadValue::decode(float value)
-{
-    XYPadValue result;
-    result.x = std::floor(value * 1000.f + 0.5f) * 0.001f;
-    result.y = std::floor((value - result.x) * 10000000.f + 0.5f) * 0.001f;
-    return result;
-}
-
-float XYPadValue::encode(float x, float y)
-{
-    return std::floor(x * 1000.f + 0.5f) * 0.001f + std::floor(y * 1000.f + 0.5f) * 0.0000001f;
-}
-
 ParameterBinding::ParameterBinding(CControl* firstControl, const PluginParameter* copy)
     : PluginParameter(copy ? PluginParameter(*copy) : PluginParameter()),
       withParameter(copy != nullptr)

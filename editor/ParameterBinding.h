@@ -7,6 +7,7 @@
 //
 // Holds one reference on each bound control. User-interface thread only.
 
+#include "CustomControls.h"
 #include "PluginParameter.h"
 
 #include "lib/CControl.h"
@@ -33,19 +34,18 @@ public:
     // the user is editing one of the controls, so a held knob is not moved
     // under the pointer.
     void pushValueToControls(float actualValue, VSTGUI::CControl* originator);
+    // A normalized value through the parameter's taper, then pushed as
+    // above; gives the actual value.
+    double pushNormalizedValue(double normalizedValue, VSTGUI::CControl* originator)
+    {
+        const double actual = toActual(normalizedValue, true);
+        pushValueToControls(static_cast<float>(actual), originator);
+        return actual;
+    }
 
 private:
     void showValue(VSTGUI::CControl* control);
 
     std::vector<VSTGUI::CControl*> controls;
     bool withParameter;
-};
-
-// The XY pad's one value carries both axes (three decimals each); y grows
-// downwards on the pad.
-struct XYPadValue {
-    float x = 0.f;
-    float y = 0.f;
-    static XYPadValue decode(float value);
-    static float encode(float x, float y);
 };

@@ -54,7 +54,7 @@ PluginGUI::PluginGUI(const std::string& name, const void* moduleAddress) : descr
         description->forget();
         description = nullptr;
     }
-    refreshTimer = new CVSTGUITimer(this, 100, false);
+    refreshTimer = new CVSTGUITimer(this, kRefreshMilliseconds, false);
 }
 
 PluginGUI::~PluginGUI()
@@ -227,10 +227,8 @@ void PluginGUI::syncBindingFromHost(int32_t controlId)
 {
     ParameterBinding* binding = findBinding(controlId);
     if (guiConnector && binding) {
-        const double normalized =
-            guiConnector->queryNormalizedValue(static_cast<uint32_t>(controlId));
-        binding->pushValueToControls(static_cast<float>(binding->toActual(normalized, true)),
-                                     nullptr);
+        binding->pushNormalizedValue(
+            guiConnector->queryNormalizedValue(static_cast<uint32_t>(controlId)), nullptr);
     }
     if (controlId == SCALE_GUI_SIZE && binding)
         applyScaleSetting(truncateToInt64(binding->value()));
@@ -327,9 +325,7 @@ void PluginGUI::valueChanged(CControl* control)
         ParameterBinding* binding = findBinding(tag);
         if (binding == nullptr) return;
         const double normalized = control->getValueNormalized();
-        const double actual = binding->toActual(normalized, true);
-        binding->pushValueToControls(static_cast<float>(actual), control);
-        report(tag, actual, normalized);
+        report(tag, binding->pushNormalizedValue(normalized, control), normalized);
         return;
     }
     if (tag == WRITE_PRESET_FILE) {
@@ -344,10 +340,8 @@ void PluginGUI::valueChanged(CControl* control)
         for (int axis = 0; axis < 2; ++axis) {
             if (axisIds[axis] == -1) continue;
             double actual = 0.0;
-            if (ParameterBinding* binding = findBinding(axisIds[axis])) {
-                actual = binding->toActual(axisValues[axis], true);
-                binding->pushValueToControls(static_cast<float>(actual), control);
-            }
+            if (ParameterBinding* binding = findBinding(axisIds[axis]))
+                actual = binding->pushNormalizedValue(axisValues[axis], control);
             report(axisIds[axis], actual, axisValues[axis]);
         }
         return;
@@ -359,8 +353,7 @@ void PluginGUI::valueChanged(CControl* control)
             textEntered(control, *binding, actual, normalized);
             if (std::isnan(actual)) return;
         } else {
-            actual = binding->toActual(normalized, true);
-            binding->pushValueToControls(static_cast<float>(actual), control);
+            actual = binding->pushNormalizedValue(normalized, control);
         }
     }
     report(tag, actual, normalized);
