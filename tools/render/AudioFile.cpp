@@ -1,12 +1,12 @@
 #include "AudioFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,7 +55,8 @@ size_t AudioReader::read(float* const* channels, size_t frames)
     while (done < frames) {
         if (chunkOffset == chunkFrames) {
             interleaved.resize(kChunkFrames * count);
-            const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(kChunkFrames));
+            const sf_count_t got =
+                sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(kChunkFrames));
             chunkFrames = got > 0 ? static_cast<size_t>(got) : 0;
             chunkOffset = 0;
             if (chunkFrames == 0) break;
@@ -83,7 +84,8 @@ bool AudioReader::failed(std::string& error) const
 // --- AtomicAudioWriter ----------------------------------------------------------------------
 
 std::unique_ptr<AtomicAudioWriter> AtomicAudioWriter::open(const std::string& path, int sampleRate,
-                                                           int channels, int format, std::string& error)
+                                                           int channels, int format,
+                                                           std::string& error)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -95,18 +97,10 @@ std::unique_ptr<AtomicAudioWriter> AtomicAudioWriter::open(const std::string& pa
         return nullptr;
     }
     std::unique_ptr<AtomicAudioWriter> writer(new AtomicAudioWriter());
-    writer->path = path;
     writer->channelCount = channels;
-    // Beside the target, so the final rename stays on one file system.
-    writer->temporary = path + ".partial-XXXXXX";
-    writer->descriptor = mkstemp(writer->temporary.data());
-    if (writer->descriptor < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        writer->temporary.clear();
-        return nullptr;
-    }
-    fchmod(writer->descriptor, 0644);
-    writer->file = sf_open_fd(writer->descriptor, SFM_WRITE, &info, SF_FALSE);
+    writer->target = AtomicFile::create(path, error);
+    if (!writer->target) return nullptr;
+    writer->file = sf_open_fd(writer->target->descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (!writer->file) {
         error = "cannot write " + path + ": " + sf_strerror(nullptr);
         return nullptr;
@@ -119,9 +113,8 @@ std::unique_ptr<AtomicAudioWriter> AtomicAudioWriter::open(const std::string& pa
 
 AtomicAudioWriter::~AtomicAudioWriter()
 {
+    // Before the file object goes, which closes the descriptor libsndfile uses.
     if (file) sf_close(file);
-    if (descriptor >= 0) ::close(descriptor);
-    if (!temporary.empty()) unlink(temporary.c_str());
 }
 
 bool AtomicAudioWriter::flush()
@@ -152,6 +145,7 @@ bool AtomicAudioWriter::write(const float* const* channels, size_t frames)
 
 bool AtomicAudioWriter::commit(std::string& error)
 {
+    const std::string& path = target->path();
     bool complete = flush();
     if (!complete) error = "cannot write " + path + ": " + sf_strerror(file);
     if (sf_close(file) != 0 && complete) {
@@ -159,19 +153,7 @@ bool AtomicAudioWriter::commit(std::string& error)
         error = "cannot write " + path + ": the file could not be completed";
     }
     file = nullptr;
-    // On disk before the rename, so a crash never leaves a truncated file under the real name.
-    if (complete && fsync(descriptor) != 0) {
-        complete = false;
-        error = "cannot write " + path + ": " + std::strerror(errno);
-    }
-    ::close(descriptor);
-    descriptor = -1;
-    if (complete && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        complete = false;
-        error = "cannot write " + path + ": " + std::strerror(errno);
-    }
-    if (complete) temporary.clear();  // renamed: nothing left to remove
-    return complete;
+    return complete && target->commit(error);
 }
 
 // --- whole files -----------------------------------------------------------------------------
@@ -216,17 +198,20 @@ int outputFormat(int container, int sourceFormat)
 {
     if ((sourceFormat & SF_FORMAT_TYPEMASK) == container) return sourceFormat;
     switch (container) {
-        case SF_FORMAT_OGG: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-        case SF_FORMAT_FLAC: return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-        default: return container | SF_FORMAT_PCM_24;
+        case SF_FORMAT_OGG:
+            return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        case SF_FORMAT_FLAC:
+            return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+        default:
+            return container | SF_FORMAT_PCM_24;
     }
 }
 
 bool writeAudioFileAtomically(const std::string& path, const AudioData& audio, int format,
                               std::string& error)
 {
-    auto writer = AtomicAudioWriter::open(path, audio.sampleRate, static_cast<int>(audio.channels.size()),
-                                          format, error);
+    auto writer = AtomicAudioWriter::open(path, audio.sampleRate,
+                                          static_cast<int>(audio.channels.size()), format, error);
     if (!writer) return false;
     std::vector<const float*> pointers;
     for (const auto& channel : audio.channels) pointers.push_back(channel.data());

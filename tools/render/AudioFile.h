@@ -4,6 +4,8 @@
 // readers and writers, whole-file helpers on top of them, and atomic writing
 // (a temporary file beside the target, renamed over it only when complete).
 
+#include "AtomicFile.h"
+
 #include <sndfile.h>
 
 #include <cstdint>
@@ -33,7 +35,10 @@ public:
     int channelCount() const { return info.channels; }
     int format() const { return info.format; }
     // Frames the header announces (may be approximate for compressed formats).
-    uint64_t announcedFrames() const { return info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0; }
+    uint64_t announcedFrames() const
+    {
+        return info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
+    }
     // Up to `frames` frames into `channels[c]`; returns the frames read, 0 at the end.
     size_t read(float* const* channels, size_t frames);
     // False with `error` set when the last read stopped on an error, not the end.
@@ -54,8 +59,8 @@ private:
 // a failed or abandoned write leaves nothing behind and keeps what was there.
 class AtomicAudioWriter {
 public:
-    static std::unique_ptr<AtomicAudioWriter> open(const std::string& path, int sampleRate, int channels,
-                                                   int format, std::string& error);
+    static std::unique_ptr<AtomicAudioWriter> open(const std::string& path, int sampleRate,
+                                                   int channels, int format, std::string& error);
     ~AtomicAudioWriter();
     AtomicAudioWriter(const AtomicAudioWriter&) = delete;
     AtomicAudioWriter& operator=(const AtomicAudioWriter&) = delete;
@@ -67,10 +72,8 @@ public:
 private:
     AtomicAudioWriter() = default;
     bool flush();
-    std::string path;
-    std::string temporary;
-    int descriptor = -1;
-    SNDFILE* file = nullptr;
+    std::unique_ptr<AtomicFile> target;
+    SNDFILE* file = nullptr;  // writes through target's descriptor
     int channelCount = 0;
     std::vector<float> interleaved;
     size_t buffered = 0;  // frames waiting in `interleaved`

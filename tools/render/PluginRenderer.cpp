@@ -1,7 +1,9 @@
 #include "PluginRenderer.h"
 
+#include "AtomicFile.h"
 #include "MemoryStreams.h"
 #include "ProcessBlock.h"
+#include "RenderOptions.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -9,6 +11,8 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -17,8 +21,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -31,7 +33,8 @@ std::string toUtf8(const char16* text)
     for (size_t i = 0; text[i] != 0; ++i) {
         uint32_t code = static_cast<uint16_t>(text[i]);
         if (code >= 0xD800 && code < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00u);
+            code =
+                0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00u);
             ++i;
         }
         if (code < 0x80) {
@@ -53,14 +56,6 @@ std::string toUtf8(const char16* text)
     return out;
 }
 
-bool parseNumber(const std::string& text, double& value)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
 std::string displayNumber(double value)
 {
     char buffer[64];
@@ -69,33 +64,45 @@ std::string displayNumber(double value)
 }
 
 // Writes bytes to `path` through a temporary file renamed only when complete.
-bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& bytes, std::string& error)
+bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& bytes,
+                         std::string& error)
 {
-    std::string temporary = path + ".partial-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
+    auto file = AtomicFile::create(path, error);
+    if (!file) return false;
+    if (!file->writeAll(bytes.data(), bytes.size())) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const bool complete = written == bytes.size() && fsync(descriptor) == 0 && fchmod(descriptor, 0644) == 0;
-    ::close(descriptor);
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return file->commit(error);
 }
 
 }  // namespace
 
-std::unique_ptr<PluginRenderer> PluginRenderer::open(const std::string& bundlePath, std::string& error)
+PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
+                                                  std::unique_ptr<AtomicAudioWriter>& writer,
+                                                  const std::string& outputPath, int outputFormat,
+                                                  std::string& error)
+{
+    Stream stream;
+    stream.sampleRate = reader.sampleRate();
+    stream.inputChannels = reader.channelCount();
+    stream.expectedFrames = reader.announcedFrames();
+    stream.read = [&reader](float* const* channels, size_t frames) {
+        return reader.read(channels, frames);
+    };
+    stream.begin = [&reader, &writer, outputPath, outputFormat, &error](int channels) {
+        writer =
+            AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat, error);
+        return writer != nullptr;
+    };
+    stream.write = [&writer](const float* const* channels, size_t frames) {
+        return writer->write(channels, frames);
+    };
+    return stream;
+}
+
+std::unique_ptr<PluginRenderer> PluginRenderer::open(const std::string& bundlePath,
+                                                     std::string& error)
 {
     std::unique_ptr<PluginRenderer> renderer(new PluginRenderer());
     renderer->module = TarrowHost::PluginModule::load(bundlePath, error);
@@ -118,7 +125,8 @@ std::unique_ptr<PluginRenderer> PluginRenderer::open(const std::string& bundlePa
         renderer->instance->controller()->setComponentHandler(&renderer->handler);
         return renderer;
     }
-    error = "cannot load plug-in " + bundlePath + ": " + (error.empty() ? "it offers no audio effect" : error);
+    error = "cannot load plug-in " + bundlePath + ": " +
+            (error.empty() ? "it offers no audio effect" : error);
     return nullptr;
 }
 
@@ -153,7 +161,8 @@ std::vector<PluginRenderer::Parameter> PluginRenderer::parameters() const
                     p.entries.push_back(toUtf8(text));
             }
         }
-        if (controller.getParamStringByValue(info.id, controller.getParamNormalized(info.id), text) == kResultOk)
+        if (controller.getParamStringByValue(info.id, controller.getParamNormalized(info.id),
+                                             text) == kResultOk)
             p.currentText = toUtf8(text);
         all.push_back(std::move(p));
     }
@@ -164,7 +173,8 @@ const PluginRenderer::Parameter* PluginRenderer::findByTitle(const std::string& 
                                                              std::vector<Parameter>& all) const
 {
     all = parameters();
-    const auto found = std::find_if(all.begin(), all.end(), [&](const Parameter& p) { return p.title == title; });
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const Parameter& p) { return p.title == title; });
     return found == all.end() ? nullptr : &*found;
 }
 
@@ -184,13 +194,15 @@ bool PluginRenderer::applyNormalized(ParamID id, double normalized)
     return true;
 }
 
-bool PluginRenderer::setParameter(const std::string& title, const std::string& valueText, std::string& error)
+bool PluginRenderer::setParameter(const std::string& title, const std::string& valueText,
+                                  std::string& error)
 {
     std::vector<Parameter> all;
     const Parameter* p = findByTitle(title, all);
     if (!p) {
         error = "unknown parameter '" + title + "'; valid names:";
-        for (const Parameter& each : all) error += (&each == &all.front() ? " " : ", ") + each.title;
+        for (const Parameter& each : all)
+            error += (&each == &all.front() ? " " : ", ") + each.title;
         return false;
     }
     if (p->flags & ParameterInfo::kIsReadOnly) {
@@ -204,12 +216,13 @@ bool PluginRenderer::setParameter(const std::string& title, const std::string& v
             return applyNormalized(p->id, index / p->stepCount);
         }
         std::string valid;
-        for (const std::string& each : p->entries) valid += (valid.empty() ? "\"" : ", \"") + each + "\"";
+        for (const std::string& each : p->entries)
+            valid += (valid.empty() ? "\"" : ", \"") + each + "\"";
         error = "'" + valueText + "' is not in the list of " + title + ": " + valid;
         return false;
     }
     double plain = 0.0;
-    if (!parseNumber(valueText, plain)) {
+    if (!parseFiniteNumber(valueText, plain)) {
         error = "'" + valueText + "' is not a number for " + title;
         return false;
     }
@@ -217,10 +230,12 @@ bool PluginRenderer::setParameter(const std::string& title, const std::string& v
     const double high = std::max(p->minimum, p->maximum);
     const double slack = 1e-9 * std::max(1.0, high - low);
     if (plain < low - slack || plain > high + slack) {
-        error = title + " = " + valueText + " is out of range " + displayNumber(low) + " to " + displayNumber(high);
+        error = title + " = " + valueText + " is out of range " + displayNumber(low) + " to " +
+                displayNumber(high);
         return false;
     }
-    const double normalized = std::clamp(instance->controller()->plainParamToNormalized(p->id, plain), 0.0, 1.0);
+    const double normalized =
+        std::clamp(instance->controller()->plainParamToNormalized(p->id, plain), 0.0, 1.0);
     return applyNormalized(p->id, normalized);
 }
 
@@ -251,13 +266,15 @@ bool PluginRenderer::selectProgram(const std::string& name, std::string& error)
                 }
                 for (const Parameter& p : parameters()) {
                     if (!(p.flags & ParameterInfo::kIsProgramChange)) continue;
-                    const double normalized = p.stepCount > 0 ? static_cast<double>(program) / p.stepCount : 0.0;
+                    const double normalized =
+                        p.stepCount > 0 ? static_cast<double>(program) / p.stepCount : 0.0;
                     return applyNormalized(p.id, normalized);
                 }
             }
         }
     }
-    error = "no program named '" + name + "'" + (available.empty() ? "" : "; programs: " + available);
+    error =
+        "no program named '" + name + "'" + (available.empty() ? "" : "; programs: " + available);
     return false;
 }
 
@@ -268,9 +285,11 @@ bool PluginRenderer::loadPresetFile(const std::string& path, std::string& error)
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    const TarrowHost::ByteVector bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const TarrowHost::ByteVector bytes((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
     auto stream = TarrowHost::streamWithBytes(bytes);
-    if (!PresetFile::loadPreset(stream, FUID::fromTUID(classId), instance->component(), instance->controller())) {
+    if (!PresetFile::loadPreset(stream, FUID::fromTUID(classId), instance->component(),
+                                instance->controller())) {
         error = "cannot load " + path + ": not a preset file of this plug-in";
         return false;
     }
@@ -285,14 +304,16 @@ bool PluginRenderer::loadPresetFile(const std::string& path, std::string& error)
 bool PluginRenderer::savePresetFile(const std::string& path, std::string& error)
 {
     auto stream = TarrowHost::emptyStream();
-    if (!PresetFile::savePreset(stream, FUID::fromTUID(classId), instance->component(), instance->controller())) {
+    if (!PresetFile::savePreset(stream, FUID::fromTUID(classId), instance->component(),
+                                instance->controller())) {
         error = "cannot save the plug-in state";
         return false;
     }
     return writeFileAtomically(path, TarrowHost::bytesOf(*stream), error);
 }
 
-bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int blockSize, std::string& error)
+bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int blockSize,
+                                       std::string& error)
 {
     IComponent& component = *instance->component();
     IAudioProcessor& processor = *instance->processor();
@@ -322,8 +343,8 @@ bool PluginRenderer::prepareProcessing(double sampleRate, int channels, int bloc
     return true;
 }
 
-bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTailFrames, bool fixedTail,
-                            const Progress& progress, std::string& error)
+bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTailFrames,
+                            bool fixedTail, const Progress& progress, std::string& error)
 {
     if (!prepareProcessing(stream.sampleRate, stream.inputChannels, blockSize, error)) return false;
     IComponent& component = *instance->component();
@@ -372,7 +393,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
     auto process = [&](int32 frames, uint64_t position) {
         block.prepare(frames);
         if (!pendingChanges.empty()) {
-            for (const auto& [id, value] : pendingChanges) block.inputChanges().addChange(id, value);
+            for (const auto& [id, value] : pendingChanges)
+                block.inputChanges().addChange(id, value);
             pendingChanges.clear();
         }
         block.context().projectTimeSamples = static_cast<TSamples>(position);
@@ -420,7 +442,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
             inputsSilent = true;
             tailDone += frames;
         }
-        if (inputEnded && tailDone > maxTailFrames) frames -= static_cast<size_t>(tailDone - maxTailFrames);
+        if (inputEnded && tailDone > maxTailFrames)
+            frames -= static_cast<size_t>(tailDone - maxTailFrames);
         if (frames == 0) break;
         if (!process(static_cast<int32>(frames), position)) return false;
         if (!stream.write(outputs.data(), frames)) {
@@ -430,7 +453,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
         if (!fixedTail) {
             for (size_t n = 0; n < frames; ++n) {
                 float loudest = 0.0f;
-                for (const float* channel : outputs) loudest = std::max(loudest, std::fabs(channel[n]));
+                for (const float* channel : outputs)
+                    loudest = std::max(loudest, std::fabs(channel[n]));
                 peak = std::max(peak, loudest);
                 quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
             }
@@ -441,8 +465,9 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
     return true;
 }
 
-std::optional<AudioData> PluginRenderer::render(const AudioData& input, int blockSize, uint64_t maxTailFrames,
-                                                bool fixedTail, const Progress& progress, std::string& error)
+std::optional<AudioData> PluginRenderer::render(const AudioData& input, int blockSize,
+                                                uint64_t maxTailFrames, bool fixedTail,
+                                                const Progress& progress, std::string& error)
 {
     AudioData output;
     output.sampleRate = input.sampleRate;
@@ -455,7 +480,8 @@ std::optional<AudioData> PluginRenderer::render(const AudioData& input, int bloc
     stream.read = [&](float* const* channels, size_t frames) {
         const size_t count = std::min(frames, input.frameCount() - readPosition);
         for (size_t c = 0; c < input.channels.size(); ++c)
-            std::copy_n(input.channels[c].begin() + static_cast<std::ptrdiff_t>(readPosition), count, channels[c]);
+            std::copy_n(input.channels[c].begin() + static_cast<std::ptrdiff_t>(readPosition),
+                        count, channels[c]);
         readPosition += count;
         return count;
     };

@@ -25,7 +25,7 @@ public:
         Steinberg::Vst::ParamID id = 0;
         std::string title;
         std::string units;
-        int32_t stepCount = 0;           // 0 continuous; else entries - 1
+        int32_t stepCount = 0;  // 0 continuous; else entries - 1
         int32_t flags = 0;
         double minimum = 0.0, maximum = 1.0, defaultValue = 0.0;  // plain values
         std::vector<std::string> entries;  // list parameters' texts, in order
@@ -57,8 +57,8 @@ public:
     // Where audio comes from and goes to while rendering, block by block.
     struct Stream {
         int sampleRate = 0;
-        int inputChannels = 0;         // 1 or 2
-        uint64_t expectedFrames = 0;   // for progress only
+        int inputChannels = 0;        // 1 or 2
+        uint64_t expectedFrames = 0;  // for progress only
         // Fills up to `frames` frames into the planar `channels`; returns the
         // frames read, fewer (or 0) once the input has ended.
         std::function<size_t(float* const* channels, size_t frames)> read;
@@ -66,6 +66,12 @@ public:
         std::function<bool(int channels)> begin;
         std::function<bool(const float* const* channels, size_t frames)> write;
     };
+
+    // A stream from `reader` to a file at `outputPath` in `outputFormat`,
+    // opened (into `writer`) when the output channel count is known; an
+    // opening failure sets `error`. Both must outlive the render.
+    static Stream fileStream(AudioReader& reader, std::unique_ptr<AtomicAudioWriter>& writer,
+                             const std::string& outputPath, int outputFormat, std::string& error);
 
     // Processes the stream's input in blocks of `blockSize`, then up to
     // `maxTailFrames` frames of silence: all of them when `fixedTail`, else

@@ -48,11 +48,14 @@ const std::string& inputFile()
         audio.sampleRate = kRate;
         audio.channels.assign(2, std::vector<float>(kFrames));
         for (uint64_t n = 0; n < kFrames; ++n) {
-            audio.channels[0][n] = static_cast<float>(0.25 * std::sin(0.013 * static_cast<double>(n)));
-            audio.channels[1][n] = static_cast<float>(0.25 * std::sin(0.017 * static_cast<double>(n)));
+            audio.channels[0][n] =
+                static_cast<float>(0.25 * std::sin(0.013 * static_cast<double>(n)));
+            audio.channels[1][n] =
+                static_cast<float>(0.25 * std::sin(0.017 * static_cast<double>(n)));
         }
         std::string error;
-        if (!writeAudioFileAtomically(file, audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error)) std::abort();
+        if (!writeAudioFileAtomically(file, audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error))
+            std::abort();
         return file;
     }();
     return path;
@@ -99,16 +102,10 @@ void BM_RenderFile(benchmark::State& state)
         renderer->setParameter("OffOn", "SWITCH ON", error);
         auto reader = AudioReader::open(input, error);
         std::unique_ptr<AtomicAudioWriter> writer;
-        PluginRenderer::Stream stream;
-        stream.sampleRate = reader->sampleRate();
-        stream.inputChannels = reader->channelCount();
-        stream.read = [&](float* const* channels, size_t frames) { return reader->read(channels, frames); };
-        stream.begin = [&](int channels) {
-            writer = AtomicAudioWriter::open(output, kRate, channels, reader->format(), error);
-            return writer != nullptr;
-        };
-        stream.write = [&](const float* const* channels, size_t frames) { return writer->write(channels, frames); };
-        if (!renderer->render(stream, kBlock, 0, true, {}, error) || !writer->commit(error)) std::abort();
+        const auto stream =
+            PluginRenderer::fileStream(*reader, writer, output, reader->format(), error);
+        if (!renderer->render(stream, kBlock, 0, true, {}, error) || !writer->commit(error))
+            std::abort();
     }
     std::filesystem::remove(output);
     state.counters["items"] = static_cast<double>(kFrames);
@@ -120,7 +117,8 @@ BENCHMARK(BM_RenderFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     inputFile();  // made before timing starts
-    const int result = runBenchmarksWithRatios(argc, argv, {{"BM_RenderFile/iterations:1", "BM_BareProcess/iterations:1", 1.2}});
+    const int result = runBenchmarksWithRatios(
+        argc, argv, {{"BM_RenderFile/iterations:1", "BM_BareProcess/iterations:1", 1.2}});
     std::filesystem::remove(inputFile());
     return result;
 }

@@ -79,38 +79,32 @@ int renderFile(PluginRenderer& renderer, const RenderOptions& options)
     int container = 0;
     if (!options.formatName.empty()) {
         const auto named = formatFromName(options.formatName);
-        if (!named) return fail(kExitUsage, "unknown --format '" + options.formatName + "' (wav, flac, aiff or ogg)");
+        if (!named)
+            return fail(kExitUsage,
+                        "unknown --format '" + options.formatName + "' (wav, flac, aiff or ogg)");
         container = *named;
     }
     std::string error;
     auto reader = AudioReader::open(options.inputPath, error);
     if (!reader) return fail(kExitFailed, error);
     if (reader->channelCount() > 2)
-        return fail(kExitFailed, options.inputPath + " has " + std::to_string(reader->channelCount()) +
+        return fail(kExitFailed, options.inputPath + " has " +
+                                     std::to_string(reader->channelCount()) +
                                      " channels; only mono and stereo files can be rendered");
     if (container == 0) container = reader->format() & SF_FORMAT_TYPEMASK;
 
     // Streamed: the file is never held whole, whatever its length.
     std::unique_ptr<AtomicAudioWriter> writer;
-    PluginRenderer::Stream stream;
-    stream.sampleRate = reader->sampleRate();
-    stream.inputChannels = reader->channelCount();
-    stream.expectedFrames = reader->announcedFrames();
-    stream.read = [&](float* const* channels, size_t frames) { return reader->read(channels, frames); };
-    stream.begin = [&](int channels) {
-        writer = AtomicAudioWriter::open(options.outputPath, reader->sampleRate(), channels,
-                                         outputFormat(container, reader->format()), error);
-        return writer != nullptr;
-    };
-    stream.write = [&](const float* const* channels, size_t frames) { return writer->write(channels, frames); };
+    const PluginRenderer::Stream stream = PluginRenderer::fileStream(
+        *reader, writer, options.outputPath, outputFormat(container, reader->format()), error);
 
     bool fixedTail = false;
     const uint64_t tail = tailFrames(options, reader->sampleRate(), fixedTail);
     ProgressBar progress(!options.quiet);
     std::string renderError;
-    const bool rendered = renderer.render(stream, options.blockSize, tail, fixedTail,
-                                          [&](uint64_t done, uint64_t total) { progress.update(done, total); },
-                                          renderError);
+    const bool rendered = renderer.render(
+        stream, options.blockSize, tail, fixedTail,
+        [&](uint64_t done, uint64_t total) { progress.update(done, total); }, renderError);
     progress.finish();
     if (!error.empty()) return fail(kExitFailed, error);  // the output could not be opened
     if (!rendered) return fail(kExitFailed, renderError);
@@ -124,13 +118,15 @@ bool measureDecay(PluginRenderer& renderer, double revTime, DecaySeries& series,
 {
     char value[32];
     std::snprintf(value, sizeof value, "%.2f", revTime);
-    if (!renderer.setParameter("RevTime", value, error) || !renderer.setParameter("WetLevel", "1", error) ||
+    if (!renderer.setParameter("RevTime", value, error) ||
+        !renderer.setParameter("WetLevel", "1", error) ||
         !renderer.setParameter("Gain", "1", error) || !renderer.setParameter("Volume", "1", error))
         return false;
     AudioData impulse;
     impulse.sampleRate = kDemoSampleRate;
     impulse.channels.assign(1, std::vector<float>(1, 1.0f));
-    const auto response = renderer.render(impulse, 512, static_cast<uint64_t>(12 * kDemoSampleRate), false, {}, error);
+    const auto response = renderer.render(impulse, 512, static_cast<uint64_t>(12 * kDemoSampleRate),
+                                          false, {}, error);
     if (!response) return false;
     auto wet = response->channels;
     wet[0][0] = 0.0f;  // the dry impulse itself
@@ -155,12 +151,15 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
     if (!writeAudioFileAtomically((folder / "dry.wav").string(), dry, wavFormat, error))
         return fail(kExitFailed, error);
 
-    if (!renderer.setParameter("OffOn", "SWITCH ON", error) || !renderer.setParameter("RevTime", "1.6", error) ||
-        !renderer.setParameter("WetLevel", "0.45", error) || !renderer.setParameter("Gain", "0.9", error))
+    if (!renderer.setParameter("OffOn", "SWITCH ON", error) ||
+        !renderer.setParameter("RevTime", "1.6", error) ||
+        !renderer.setParameter("WetLevel", "0.45", error) ||
+        !renderer.setParameter("Gain", "0.9", error))
         return fail(kExitFailed, error);
     ProgressBar progress(!options.quiet);
-    const auto wet = renderer.render(dry, options.blockSize, static_cast<uint64_t>(kMaxAutomaticTailSeconds * kDemoSampleRate),
-                                     false, [&](uint64_t done, uint64_t total) { progress.update(done, total); }, error);
+    const auto wet = renderer.render(
+        dry, options.blockSize, static_cast<uint64_t>(kMaxAutomaticTailSeconds * kDemoSampleRate),
+        false, [&](uint64_t done, uint64_t total) { progress.update(done, total); }, error);
     progress.finish();
     if (!wet) return fail(kExitFailed, error);
     if (!writeAudioFileAtomically((folder / "wet.wav").string(), *wet, wavFormat, error))
@@ -182,8 +181,10 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
     if (ignored) return fail(kExitFailed, "cannot write " + png + ": " + ignored.message());
 
     const std::string where = fs::absolute(folder).string();
-    std::printf("Demo written to %s:\n  dry.wav    the dry phrase\n  wet.wav    through Tarrowind\n"
-                "  decay.png  how the reverb dies away at four Rev Time settings\n", where.c_str());
+    std::printf(
+        "Demo written to %s:\n  dry.wav    the dry phrase\n  wet.wav    through Tarrowind\n"
+        "  decay.png  how the reverb dies away at four Rev Time settings\n",
+        where.c_str());
     return 0;
 }
 

@@ -21,14 +21,6 @@ bool parseInt(const std::string& text, int& value)
     return true;
 }
 
-bool parseSeconds(const std::string& text, double& value)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
 }  // namespace
 
 const char* renderUsage()
@@ -55,7 +47,8 @@ const char* renderUsage()
            "Exit codes: 0 done, 1 failed, 2 usage error.\n";
 }
 
-std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv, std::string& error)
+std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv,
+                                                std::string& error)
 {
     RenderOptions options;
     std::vector<std::string> positional;
@@ -100,7 +93,7 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
         } else if (argument == "--tail") {
             if (!value(text)) return std::nullopt;
             double seconds = 0.0;
-            if (!parseSeconds(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {
+            if (!parseFiniteNumber(text, seconds) || seconds < 0.0 || seconds > kMaxTailSeconds) {
                 error = "--tail takes seconds from 0 to 600, not '" + text + "'";
                 return std::nullopt;
             }
@@ -131,4 +124,12 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
         return std::nullopt;
     }
     return options;
+}
+
+bool parseFiniteNumber(const std::string& text, double& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
 }

@@ -8,16 +8,16 @@
 #include <vector>
 
 struct RenderOptions {
-    std::string pluginPath;                       // empty: the default bundle
-    std::string inputPath;                        // empty: the built-in demo
+    std::string pluginPath;  // empty: the default bundle
+    std::string inputPath;   // empty: the built-in demo
     std::string outputPath;
     std::string demoFolder = "demo";
     int blockSize = 512;
-    std::string formatName;                       // empty: the input's format
+    std::string formatName;                                     // empty: the input's format
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
     std::string presetName;
     bool bypass = false;
-    std::optional<double> tailSeconds;            // none: long enough to decay below -90 dB
+    std::optional<double> tailSeconds;  // none: long enough to decay below -90 dB
     bool listParameters = false;
     std::string loadStatePath;
     std::string saveStatePath;
@@ -26,7 +26,11 @@ struct RenderOptions {
 };
 
 // Parses argv. On a usage error returns nothing and sets `error` to one line.
-std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv, std::string& error);
+std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv,
+                                                std::string& error);
 
 // The --help text.
 const char* renderUsage();
+
+// A whole text that is one finite number (strtod's syntax, nothing after it).
+bool parseFiniteNumber(const std::string& text, double& value);
