@@ -5,20 +5,11 @@
 // Flush-to-zero is set as the shell sets it around its blocks, so that every
 // benchmark runs in the same floating-point mode.
 
+#include "BenchNoise.h"
 #include "PluginCore.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
-
-inline std::vector<float> benchNoise(size_t frames, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    std::vector<float> out(frames);
-    for (float& s : out) s = sample(random);
-    return out;
-}
 
 struct NoMidi final : IMidiEventQueue {
     virtual ~NoMidi() = default;

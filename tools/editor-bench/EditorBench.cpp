@@ -15,6 +15,7 @@
 //
 // Without DISPLAY it runs itself under xvfb-run.
 
+#include "BenchNoise.h"
 #include "RatioReporter.h"
 
 #include "HostContext.h"
@@ -39,7 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,13 +311,6 @@ void BM_IdleEditor(benchmark::State& state)
 }
 BENCHMARK(BM_IdleEditor)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-void fillNoise(float* samples, size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    for (size_t i = 0; i < count; ++i) samples[i] = sample(random);
-}
-
 // process() on this thread; with an open editor, a second thread plays the
 // host's GUI thread: it opens the editor, keeps its run loop going (meters,
 // redraws) and closes it at the end.
@@ -355,8 +348,8 @@ void BM_Process(benchmark::State& state)
     }
     if (guiState >= 0) {
         TarrowHost::ProcessBlock block({2, 2}, {2}, kFrames);
-        fillNoise(block.input(0, 0), kFrames, 1);
-        fillNoise(block.input(0, 1), kFrames, 2);
+        fillBenchNoise(block.input(0, 0), kFrames, 1);
+        fillBenchNoise(block.input(0, 1), kFrames, 2);
         block.inputChanges().addChange(static_cast<Vst::ParamID>(39), 1.0);  // effect on
         for (int i = 0; i < 8; ++i) {
             plugin.instance->processor()->process(block.data());

@@ -76,10 +76,8 @@ void BM_ShellProcess(benchmark::State& state)
     plugin->component()->setActive(true);
     {
         TarrowHost::ProcessBlock block({2, 2}, {2}, frames);
-        const auto left = benchNoise(static_cast<size_t>(frames), 1);
-        const auto right = benchNoise(static_cast<size_t>(frames), 2);
-        std::copy(left.begin(), left.end(), block.input(0, 0));
-        std::copy(right.begin(), right.end(), block.input(0, 1));
+        fillBenchNoise(block.input(0, 0), static_cast<size_t>(frames), 1);
+        fillBenchNoise(block.input(0, 1), static_cast<size_t>(frames), 2);
         block.inputChanges().addChange(static_cast<ParamID>(controlID::m_uOffOn), 1.0);
         for (int i = 0; i < 8; ++i) {
             plugin->processor()->process(block.data());
