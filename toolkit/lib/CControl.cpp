@@ -52,8 +52,8 @@ void CControl::setTag(int32_t newTag)
 
 void CControl::registerControlListener(IControlListener* subListener)
 {
-    if (subListener && std::find(subListeners.begin(), subListeners.end(), subListener) ==
-                           subListeners.end())
+    if (subListener &&
+        std::find(subListeners.begin(), subListeners.end(), subListener) == subListeners.end())
         subListeners.push_back(subListener);
 }
 
@@ -94,7 +94,8 @@ void CControl::bounceValue()
 
 bool CControl::checkDefaultValue(CButtonState buttons)
 {
-    if (!buttons.isLeftButton() || buttons.getModifierState() != kDefaultValueModifier) return false;
+    if (!buttons.isLeftButton() || buttons.getModifierState() != kDefaultValueModifier)
+        return false;
     if (defaultValue != value) {
         beginEdit();
         setValue(defaultValue);
@@ -127,6 +128,33 @@ void IMultiBitmapControl::autoComputeHeightOfOneImage(CBitmap* bitmap, const CCo
     if (heightOfOneImage <= 0) heightOfOneImage = viewHeight;
     if (subPixmaps <= 0 && heightOfOneImage > 0)
         subPixmaps = static_cast<int32_t>(bitmap->getHeight() / heightOfOneImage);
+}
+
+bool CControl::stepByWheel(float distance, const CButtonState& buttons)
+{
+    float step = distance * wheelInc;
+    if (buttons & kZoomModifier) step *= 0.1f;
+    setValueNormalized(getValueNormalized() + step);
+    if (isDirty()) {
+        invalid();
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+    return true;
+}
+
+void CControl::reportDrag(float previous)
+{
+    if (value != previous) valueChanged();
+    if (isDirty()) invalid();
+}
+
+CMouseEventResult CControl::endDrag()
+{
+    if (!isEditing()) return kMouseEventNotHandled;
+    endEdit();
+    return kMouseEventHandled;
 }
 
 }  // namespace VSTGUI

@@ -58,6 +58,16 @@ public:
                  const CButtonState& buttons) override;
 
 protected:
+    // Shared endings of the mouse gestures of the continuous controls.
+    // A wheel turn of `distance`: wheelInc per unit (a tenth with the zoom
+    // modifier), reported as one whole edit when the value moved; true.
+    bool stepByWheel(float distance, const CButtonState& buttons);
+    // After a drag moved the value from `previous`: report it if it changed
+    // and redraw if needed.
+    void reportDrag(float previous);
+    // Mouse up: ends the edit the mouse down began.
+    CMouseEventResult endDrag();
+
     float value = 0.f;
     float vmin = 0.f;
     float vmax = 1.f;

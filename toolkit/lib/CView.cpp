@@ -1,8 +1,8 @@
 #include "CView.h"
 
+#include "../uidescription/IController.h"
 #include "CFrame.h"
 #include "CViewContainer.h"
-#include "../uidescription/IController.h"
 
 namespace VSTGUI {
 
@@ -29,12 +29,7 @@ void CView::setController(IController* controller)
     if (subController == controller) return;
     IController* old = subController;
     subController = controller;
-    if (!old) return;
-    // A reference-counted controller is shared; anything else is ours alone.
-    if (auto* counted = dynamic_cast<IReference*>(old))
-        counted->forget();
-    else
-        delete old;
+    if (old) disposeController(old);
 }
 
 void CView::draw(CDrawContext* context)
@@ -63,9 +58,18 @@ void CView::invalidRect(const CRect& rect)
     if (attachedFlag && visible && parentView) parentView->invalidRect(rect);
 }
 
-CMouseEventResult CView::onMouseDown(CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseUp(CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseMoved(CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
+CMouseEventResult CView::onMouseDown(CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseUp(CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseMoved(CPoint&, const CButtonState&)
+{
+    return kMouseEventNotImplemented;
+}
 
 bool CView::onWheel(const CPoint&, const CMouseWheelAxis&, const float&, const CButtonState&)
 {
@@ -75,7 +79,10 @@ bool CView::onWheel(const CPoint&, const CMouseWheelAxis&, const float&, const C
 int32_t CView::onKeyDown(VstKeyCode&) { return -1; }
 int32_t CView::onKeyUp(VstKeyCode&) { return -1; }
 
-bool CView::hitTest(const CPoint& where, const CButtonState&) { return mouseableArea.pointInside(where); }
+bool CView::hitTest(const CPoint& where, const CButtonState&)
+{
+    return mouseableArea.pointInside(where);
+}
 
 void CView::setTransparency(bool state)
 {

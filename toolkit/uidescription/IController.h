@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../lib/IControlListener.h"
+#include "../lib/VSTGUIBase.h"
 
 #include <cstdint>
 
@@ -40,5 +41,15 @@ public:
         return nullptr;
     }
 };
+
+// Ends a view's hold on its sub-controller: a reference-counted controller
+// is shared and loses one reference; anything else is the view's alone.
+inline void disposeController(IController* controller)
+{
+    if (auto* counted = dynamic_cast<IReference*>(controller))
+        counted->forget();
+    else
+        delete controller;
+}
 
 }  // namespace VSTGUI

@@ -100,14 +100,6 @@ private:
     std::vector<IController*>& stack;
 };
 
-void disposeController(IController* controller)
-{
-    if (auto* counted = dynamic_cast<IReference*>(controller))
-        counted->forget();
-    else
-        delete controller;
-}
-
 }  // namespace
 
 UIDescription::UIDescription(const CResourceDescription& xmlFile)

@@ -17,7 +17,9 @@ constexpr float kLinearRange = 200.f;
 
 CKnobBase::CKnobBase(const CRect& size, IControlListener* knobListener, int32_t knobTag,
                      CBitmap* background)
-    : CControl(size, knobListener, knobTag, background), startAngle(135.f * kDegrees), rangeAngle(270.f * kDegrees)
+    : CControl(size, knobListener, knobTag, background),
+      startAngle(135.f * kDegrees),
+      rangeAngle(270.f * kDegrees)
 {
 }
 
@@ -81,7 +83,8 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
     drag.lastPoint = where;
     float previous = value;
     if (drag.linear) {
-        auto diff = static_cast<float>((drag.firstPoint.y - where.y) + (where.x - drag.firstPoint.x));
+        auto diff =
+            static_cast<float>((drag.firstPoint.y - where.y) + (where.x - drag.firstPoint.x));
         if (buttons != drag.oldButton) {
             // The modifier changed: continue from the current value at the new speed.
             drag.range = kLinearRange * ((buttons & kZoomModifier) ? zoomFactor : 1.f);
@@ -110,37 +113,21 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
                 value = vmax;
         }
     }
-    if (value != previous) valueChanged();
-    if (isDirty()) invalid();
+    reportDrag(previous);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CKnobBase::onMouseUp(CPoint&, const CButtonState&)
-{
-    if (!isEditing()) return kMouseEventNotHandled;
-    endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CKnobBase::onMouseUp(CPoint&, const CButtonState&) { return endDrag(); }
 
 bool CKnobBase::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                         const CButtonState& buttons)
 {
-    float normalized = getValueNormalized();
-    float step = distance * wheelInc;
-    if (buttons & kZoomModifier) step *= 0.1f;
-    setValueNormalized(normalized + step);
-    if (isDirty()) {
-        invalid();
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 int32_t CKnobBase::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT     ? 1.f
+    float step = keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT    ? 1.f
                  : keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT ? -1.f
                                                                           : 0.f;
     if (step == 0.f) return -1;
@@ -160,7 +147,8 @@ CAnimKnob::CAnimKnob(const CRect& size, IControlListener* knobListener, int32_t 
 }
 
 CAnimKnob::CAnimKnob(const CRect& size, IControlListener* knobListener, int32_t knobTag,
-                     int32_t frameCount, CCoord frameHeight, CBitmap* background, const CPoint& offset)
+                     int32_t frameCount, CCoord frameHeight, CBitmap* background,
+                     const CPoint& offset)
     : CKnobBase(size, knobListener, knobTag, nullptr)
 {
     backOffset = offset;
@@ -195,7 +183,8 @@ CCoord CAnimKnob::frameOffsetFor(float normalized) const
 void CAnimKnob::draw(CDrawContext* context)
 {
     if (CBitmap* bitmap = getBackground())
-        bitmap->draw(context, viewSize, CPoint(backOffset.x, backOffset.y + frameOffsetFor(getValueNormalized())));
+        bitmap->draw(context, viewSize,
+                     CPoint(backOffset.x, backOffset.y + frameOffsetFor(getValueNormalized())));
     setDirty(false);
 }
 

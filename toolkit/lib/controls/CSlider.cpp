@@ -27,7 +27,8 @@ void CSlider::setHandle(CBitmap* handle)
 CPoint CSlider::handleSize() const
 {
     if (handleBitmap && handleBitmap->isLoaded()) return handleBitmap->getSize();
-    return isHorizontal() ? CPoint(kDefaultHandleExtent, getHeight()) : CPoint(getWidth(), kDefaultHandleExtent);
+    return isHorizontal() ? CPoint(kDefaultHandleExtent, getHeight())
+                          : CPoint(getWidth(), kDefaultHandleExtent);
 }
 
 CCoord CSlider::travel() const
@@ -96,8 +97,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
     } else {
         float previous = value;
         setValueNormalized(normalizedFromPosition(where));
-        if (value != previous) valueChanged();
-        if (isDirty()) invalid();
+        reportDrag(previous);
     }
     return kMouseEventHandled;
 }
@@ -115,30 +115,16 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
         setValueNormalized(normalizedFromPosition(where) + drag.grabOffset);
     }
     drag.lastPoint = where;
-    if (value != previous) valueChanged();
-    if (isDirty()) invalid();
+    reportDrag(previous);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CSlider::onMouseUp(CPoint&, const CButtonState&)
-{
-    if (!isEditing()) return kMouseEventNotHandled;
-    endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CSlider::onMouseUp(CPoint&, const CButtonState&) { return endDrag(); }
 
 bool CSlider::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                       const CButtonState& buttons)
 {
-    float step = distance * wheelInc * ((buttons & kZoomModifier) ? 0.1f : 1.f);
-    setValueNormalized(getValueNormalized() + step);
-    if (isDirty()) {
-        invalid();
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 CHorizontalSlider::CHorizontalSlider(const CRect& size, IControlListener* listener, int32_t tag,

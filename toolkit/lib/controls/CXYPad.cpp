@@ -32,8 +32,10 @@ CCoord CXYPad::getHandleSize() const
 void CXYPad::pointToXY(const CPoint& where, float& x, float& y) const
 {
     CCoord handle = getHandleSize();
-    x = static_cast<float>((where.x - viewSize.left - handle / 2.) / std::max<CCoord>(1, getWidth() - handle));
-    y = static_cast<float>((where.y - viewSize.top - handle / 2.) / std::max<CCoord>(1, getHeight() - handle));
+    x = static_cast<float>((where.x - viewSize.left - handle / 2.) /
+                           std::max<CCoord>(1, getWidth() - handle));
+    y = static_cast<float>((where.y - viewSize.top - handle / 2.) /
+                           std::max<CCoord>(1, getHeight() - handle));
 }
 
 void CXYPad::draw(CDrawContext* context)
@@ -68,16 +70,10 @@ CMouseEventResult CXYPad::onMouseMoved(CPoint& where, const CButtonState& button
     pointToXY(where, x, y);
     float previous = value;
     setValue(calculateValue(std::clamp(x, 0.f, 1.f), std::clamp(y, 0.f, 1.f)));
-    if (value != previous) valueChanged();
-    if (isDirty()) invalid();
+    reportDrag(previous);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CXYPad::onMouseUp(CPoint&, const CButtonState&)
-{
-    if (!isEditing()) return kMouseEventNotHandled;
-    endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CXYPad::onMouseUp(CPoint&, const CButtonState&) { return endDrag(); }
 
 }  // namespace VSTGUI
