@@ -122,11 +122,9 @@ bool CControl::onWheel(const CPoint&, const CMouseWheelAxis&, const float&, cons
     return false;
 }
 
-void IMultiBitmapControl::autoComputeHeightOfOneImage(CBitmap* bitmap, const CCoord& viewHeight)
+void IMultiBitmapControl::countFrames(const CBitmap* bitmap)
 {
-    if (!bitmap || !bitmap->isLoaded()) return;
-    if (heightOfOneImage <= 0) heightOfOneImage = viewHeight;
-    if (subPixmaps <= 0 && heightOfOneImage > 0)
+    if (bitmap && heightOfOneImage > 0)
         subPixmaps = static_cast<int32_t>(bitmap->getHeight() / heightOfOneImage);
 }
 

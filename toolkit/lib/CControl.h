@@ -91,10 +91,11 @@ public:
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
     void setNumSubPixmaps(int32_t count) { subPixmaps = count; }
     int32_t getNumSubPixmaps() const { return subPixmaps; }
-    // Derives the frame count from the bitmap and the frame height.
-    void autoComputeHeightOfOneImage(CBitmap* bitmap, const CCoord& viewHeight);
-
 protected:
+    // The frame count follows the bitmap's height and the frame height (both
+    // known); otherwise it stays.
+    void countFrames(const CBitmap* bitmap);
+
     CCoord heightOfOneImage = 0;
     int32_t subPixmaps = 0;
 };

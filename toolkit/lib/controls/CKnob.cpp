@@ -160,15 +160,13 @@ CAnimKnob::CAnimKnob(const CRect& size, IControlListener* knobListener, int32_t 
 void CAnimKnob::setBackground(CBitmap* background)
 {
     CKnobBase::setBackground(background);
-    if (background && heightOfOneImage > 0)
-        setNumSubPixmaps(static_cast<int32_t>(background->getHeight() / heightOfOneImage));
+    countFrames(background);
 }
 
 void CAnimKnob::setHeightOfOneImage(const CCoord& height)
 {
     IMultiBitmapControl::setHeightOfOneImage(height);
-    if (CBitmap* bitmap = getBackground(); bitmap && height > 0)
-        setNumSubPixmaps(static_cast<int32_t>(bitmap->getHeight() / height));
+    countFrames(getBackground());
 }
 
 CCoord CAnimKnob::frameOffsetFor(float normalized) const

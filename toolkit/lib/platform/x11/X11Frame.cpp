@@ -386,7 +386,6 @@ void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)
             break;
         case XCB_MOTION_NOTIFY: {
             auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-            lastEventTime = motion->time;
             CPoint where(motion->event_x, motion->event_y);
             callback->platformOnMouseMoved(where, buttonStateFromMask(motion->state));
             break;
@@ -447,7 +446,6 @@ int32_t X11PlatformFrame::buttonStateFromMask(uint16_t mask) const
 
 void X11PlatformFrame::handleButtonPress(const xcb_button_press_event_t* event)
 {
-    lastEventTime = event->time;
     CPoint where(event->event_x, event->event_y);
     // The state mask tells the buttons held before this press, not this one.
     int32_t modifiers = CButtonState(buttonStateFromMask(event->state)).getModifierState();
@@ -489,7 +487,6 @@ void X11PlatformFrame::handleButtonPress(const xcb_button_press_event_t* event)
 
 void X11PlatformFrame::handleButtonRelease(const xcb_button_release_event_t* event)
 {
-    lastEventTime = event->time;
     int32_t button = event->detail == 1   ? kLButton
                      : event->detail == 2 ? kMButton
                      : event->detail == 3 ? kRButton
@@ -502,7 +499,6 @@ void X11PlatformFrame::handleButtonRelease(const xcb_button_release_event_t* eve
 
 void X11PlatformFrame::handleKey(const xcb_key_press_event_t* event, bool down)
 {
-    lastEventTime = event->time;
     if (!keyboardState) return;
     uint32_t depressed = 0, locked = 0;
     for (size_t bit = 0; bit < 8; ++bit) {

@@ -97,7 +97,6 @@ private:
     // xkb modifier mask for each core modifier bit (Shift, Lock, Control, Mod1..Mod5).
     uint32_t coreToXkbModifier[8] = {};
 
-    uint32_t lastEventTime = 0;
     uint32_t lastClickTime = 0;
     uint8_t lastClickButton = 0;
     int16_t lastClickX = 0;
