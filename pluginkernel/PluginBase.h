@@ -85,6 +85,8 @@ public:
     // Rebuilds the plain arrays the per-block and per-sample passes walk.
     void rebuildParameterLists();
     PluginParameter* findParameterById(int32_t controlId) const;
+    // The meters in registration order, as of the last rebuildParameterLists.
+    const std::vector<PluginParameter*>& getMeterParameters() const { return meterParameters; }
     PluginParameter* parameterAt(uint32_t position) const;
     uint32_t parameterCount() const { return static_cast<uint32_t>(parameters.size()); }
 

@@ -75,7 +75,6 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
         return kResultFalse;  // initialised twice without terminate
     }
     parameterQueues.clear();
-    meterParameters.clear();
     shellBypass.store(false, std::memory_order_relaxed);
     sideChainEnabled = false;
     sampleAccurateAutomation = false;
@@ -140,9 +139,6 @@ void VST3Plugin::buildParameters()
                 parameter->maximum(), automationGranularity));
         }
         addKernelParameter(*parameter);
-        if (parameter->valueKind() == ValueKind::MeterValue) {
-            meterParameters.push_back(parameter);
-        }
     }
     parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0, 1.0,
                                                0.0, 0, kBypassFlags, kRootUnitId));
@@ -229,7 +225,6 @@ void VST3Plugin::buildUnitsAndPrograms()
 tresult PLUGIN_API VST3Plugin::terminate()
 {
     parameterQueues.clear();
-    meterParameters.clear();
     if (core) {
         core->setHostConnector(nullptr);
     }

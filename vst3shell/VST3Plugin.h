@@ -147,8 +147,6 @@ private:
         Bus* sideChain = nullptr;  // owned by audioInputs; none without one
     };
     BusCache busCache;
-    // The kernel's meters in list order; empty for this effect.
-    std::vector<const PluginParameter*> meterParameters;
     std::vector<IPtr<Unit>> shellUnits;
     std::vector<IPtr<ProgramList>> shellProgramLists;
     std::map<ProgramListID, size_t> shellProgramListIndex;

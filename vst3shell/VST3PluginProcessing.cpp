@@ -346,11 +346,12 @@ void VST3Plugin::applySampleAccurateChange(IParamValueQueue& queue, int32 blockS
 
 void VST3Plugin::publishMeterValues(ProcessData& data, bool forceZero)
 {
-    if (meterParameters.empty() || data.outputParameterChanges == nullptr) {
+    const std::vector<PluginParameter*>& meters = core->getMeterParameters();
+    if (meters.empty() || data.outputParameterChanges == nullptr) {
         return;
     }
     int32 sampleOffset = 0;
-    for (const PluginParameter* meter : meterParameters) {
+    for (const PluginParameter* meter : meters) {
         int32 queueIndex = 0;
         IParamValueQueue* queue = data.outputParameterChanges->addParameterData(
             static_cast<ParamID>(meter->controlId()), queueIndex);
