@@ -118,6 +118,8 @@ private:
     tresult selectFactoryPreset(ParamValue value);
 
     // process, split into its steps.
+    // Resets the kernel for `setup`; false when the kernel threw.
+    bool resetKernel(const ProcessSetup& setup);
     void applyHostParameterChanges(ProcessData& data);
     void applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize);
     void publishMeterValues(ProcessData& data, bool forceZero);

@@ -126,32 +126,32 @@ tresult PLUGIN_API VST3Plugin::setupProcessing(ProcessSetup& setup)
     if (!validSampleRate(setup.sampleRate)) {
         return kInvalidArgument;
     }
-    if (core) {
-        ResetSettings settings;
-        settings.sampleRate = setup.sampleRate;
-        settings.bitDepth = static_cast<uint32_t>(setup.symbolicSampleSize);
-        try {
-            core->reset(settings);
-        } catch (...) {
-            return kResultFalse;  // delay lines for this rate did not fit in memory
-        }
+    if (core && !resetKernel(setup)) {
+        return kResultFalse;
     }
     return SingleComponentEffect::setupProcessing(setup);
 }
 
 tresult PLUGIN_API VST3Plugin::setActive(TBool state)
 {
-    if (state && core) {
-        ResetSettings settings;
-        settings.sampleRate = processSetup.sampleRate;
-        settings.bitDepth = static_cast<uint32_t>(processSetup.symbolicSampleSize);
-        try {
-            core->reset(settings);
-        } catch (...) {
-            return kResultFalse;
-        }
+    if (state && core && !resetKernel(processSetup)) {
+        return kResultFalse;
     }
     return kResultOk;
+}
+
+bool VST3Plugin::resetKernel(const ProcessSetup& setup)
+{
+    ResetSettings settings;
+    settings.sampleRate = setup.sampleRate;
+    settings.bitDepth = static_cast<uint32_t>(setup.symbolicSampleSize);
+    // A kernel may allocate in reset; its failure must not reach the host.
+    try {
+        core->reset(settings);
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 uint32 PLUGIN_API VST3Plugin::getLatencySamples() { return latencySamples; }
