@@ -329,6 +329,14 @@ tresult PLUGIN_API VST3Plugin::getUnitInfo(int32 unitIndex, UnitInfo& info)
     return kResultTrue;
 }
 
+namespace {
+// The programs of the preset list parameter: its last entry's index plus one.
+int32 programCountOf(Parameter& programChange)
+{
+    return static_cast<int32>(truncateToInt64(programChange.toPlain(1.0))) + 1;
+}
+}  // namespace
+
 int32 PLUGIN_API VST3Plugin::getProgramListCount()
 {
     return getParameterObject(FACTORY_PRESET_LIST_ID) != nullptr ? 1 : 0;
@@ -341,7 +349,7 @@ tresult PLUGIN_API VST3Plugin::getProgramListInfo(int32 listIndex, ProgramListIn
         return kResultFalse;
     }
     info.id = static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID);
-    info.programCount = static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
+    info.programCount = programCountOf(*programChange);
     UString(info.name, str16BufferSize(String128)).assign(STR16("Presets"));
     return kResultTrue;
 }
@@ -354,8 +362,7 @@ tresult PLUGIN_API VST3Plugin::getProgramName(ProgramListID listId, int32 progra
         name == nullptr) {
         return kResultFalse;
     }
-    const int32 programCount = static_cast<int32>(truncateToInt64(programChange->toPlain(1.0))) + 1;
-    if (programIndex < 0 || programIndex >= programCount) {
+    if (programIndex < 0 || programIndex >= programCountOf(*programChange)) {
         return kResultFalse;
     }
     programChange->toString(programChange->toNormalized(programIndex), name);
