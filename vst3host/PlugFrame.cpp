@@ -55,12 +55,17 @@ tresult PLUGIN_API PlugFrame::unregisterTimer(Linux::ITimerHandler* handler)
     return kResultOk;
 }
 
+std::vector<PlugFrame::Timer>::iterator PlugFrame::nextTimer()
+{
+    return std::min_element(timers.begin(), timers.end(),
+                            [](const Timer& a, const Timer& b) { return a.due < b.due; });
+}
+
 void PlugFrame::fireDueTimers()
 {
     // A handler may unregister itself or others while it runs.
     for (;;) {
-        auto next = std::min_element(timers.begin(), timers.end(),
-                                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
+        auto next = nextTimer();
         if (next == timers.end() || next->due > now) return;
         next->due += next->interval;
         Linux::ITimerHandler* handler = next->handler;
@@ -74,8 +79,7 @@ void PlugFrame::advance(uint64_t milliseconds)
 {
     const uint64_t end = now + milliseconds;
     for (;;) {
-        auto next = std::min_element(timers.begin(), timers.end(),
-                                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
+        auto next = nextTimer();
         if (next == timers.end() || next->due > end) break;
         now = next->due;
         fireDueTimers();
@@ -102,7 +106,8 @@ void PlugFrame::runFor(uint64_t milliseconds)
         // the time is up, like a host's loop: waking more often would be
         // idle work charged to the plug-in in measurements.
         uint64_t wakeAt = end;
-        for (const Timer& timer : timers) wakeAt = std::min(wakeAt, std::max(timer.due, now));
+        if (auto next = nextTimer(); next != timers.end())
+            wakeAt = std::min(wakeAt, std::max(next->due, now));
         fds.clear();
         for (const EventHandler& e : eventHandlers) fds.push_back({e.fd, POLLIN, 0});
         poll(fds.data(), fds.size(), static_cast<int>(wakeAt - now));

@@ -67,6 +67,8 @@ private:
         int fd;
     };
     void fireDueTimers();
+    // The timer falling due first (end() when there is none).
+    std::vector<Timer>::iterator nextTimer();
 
     std::vector<Timer> timers;
     std::vector<EventHandler> eventHandlers;
