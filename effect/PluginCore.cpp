@@ -3,7 +3,6 @@
 #include "FlushDenormals.h"
 #include "PluginIdentity.h"
 
-#include <xmmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -163,7 +162,7 @@ bool PluginCore::reset(ResetSettings& settings)
 
 bool PluginCore::initializeKernel(KernelStartup&)
 {
-    _mm_setcsr(_mm_getcsr() | ScopedFlushDenormals::kFlushBits);
+    FlushDenormals::enable();
     return true;
 }
 

@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
+  # the kernel and the effect built for 64-bit ARM and run under emulation
+  g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

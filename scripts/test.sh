@@ -21,6 +21,18 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+# The kernel framework and the effect for Linux on 64-bit ARM, run under
+# qemu-aarch64: their tests, and the effect's output for a fixed signal, which
+# must equal the x86-64 build's byte for byte.
+cmake -S . -B build-aarch64 -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake -DTARROW_KERNEL_ONLY=ON
+cmake --build build-aarch64 -j"$jobs"
+ctest --test-dir build-aarch64 --output-on-failure -j"$jobs"
+build/tests/effect/kernel-reference-render build/kernel-reference-x86_64.raw
+qemu-aarch64 build-aarch64/tests/effect/kernel-reference-render build-aarch64/kernel-reference-aarch64.raw
+build/tests/effect/kernel-reference-render --compare build/kernel-reference-x86_64.raw \
+  build-aarch64/kernel-reference-aarch64.raw
+
 # Only the bundle and the concurrency tests (the shell's and the editor's): the
 # rest of the suite has no threads.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thread \

@@ -1,9 +1,9 @@
 #include "KernelHarness.h"
+#include "FlushDenormals.h"
 #include "PluginCore.h"
 
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -366,14 +366,14 @@ TEST(PluginCore, HooksFollowTheKernelContract)
 
 TEST(PluginCore, InitializeKernelSetsFlushToZero)
 {
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved & ~0x8040u);
+    const bool wasFlushing = FlushDenormals::enabled();
+    FlushDenormals::disable();
     PluginCore core;
     KernelStartup startup{&core};
     EXPECT_TRUE(core.initializeKernel(startup));
-    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0x8040u);
+    EXPECT_TRUE(FlushDenormals::enabled());
     EXPECT_EQ(core.getStartupValue(), nullptr);  // the effect does not keep it
-    _mm_setcsr(saved);
+    if (!wasFlushing) FlushDenormals::disable();
 }
 
 // PluginCore runs the base's frame loop with its frame routine inlined; that
