@@ -2,9 +2,11 @@
 
 // A single-producer, single-consumer queue without locks: a ring of blocks,
 // each a ring buffer of a power-of-two number of slots (one slot stays free
-// to tell full from empty). When every block is full the producer links in a
-// block twice the largest size so far (up to kMaxBlockSize), so enqueue only
-// fails when memory runs out and allocates at most once per doubling.
+// to tell full from empty). The whole ring is allocated when the queue is
+// built: a first block for the requested capacity, then blocks of twice the
+// size before, up to kMaxBlockSize. The producer therefore never allocates,
+// so it may be a real-time audio thread; when every block is full it drops
+// the element and counts it.
 //
 // Threads: exactly one thread calls enqueue and exactly one calls dequeue.
 // Each side writes only its own index (release) and reads the other's
@@ -25,25 +27,27 @@ public:
     {
         const size_t slots = std::bit_ceil(requestedCapacity + 1);
         Block* first = nullptr;
+        Block* last = nullptr;
+        auto append = [&](size_t size) {
+            Block* block = new Block(size);
+            if (last)
+                last->next.store(block, std::memory_order_relaxed);
+            else
+                first = block;
+            last = block;
+        };
         if (slots > 2 * kMaxBlockSize) {
             const size_t blockCount =
                 (requestedCapacity + kMaxBlockSize - 2) / (kMaxBlockSize - 1) + 1;
-            Block* last = nullptr;
-            for (size_t i = 0; i < blockCount; ++i) {
-                Block* block = new Block(kMaxBlockSize);
-                if (last)
-                    last->next.store(block, std::memory_order_relaxed);
-                else
-                    first = block;
-                last = block;
-            }
-            last->next.store(first, std::memory_order_relaxed);
-            largestBlockSize = kMaxBlockSize;
+            for (size_t i = 0; i < blockCount; ++i) append(kMaxBlockSize);
         } else {
-            first = new Block(slots);
-            first->next.store(first, std::memory_order_relaxed);
-            largestBlockSize = slots;
+            append(slots);
+            for (size_t size = slots; size < kMaxBlockSize;) {
+                size = size * 2 > kMaxBlockSize ? kMaxBlockSize : size * 2;
+                append(size);
+            }
         }
+        last->next.store(first, std::memory_order_relaxed);
         // Release stores (rather than a fence, which the thread sanitizer
         // cannot follow) publish the blocks to whichever thread starts using
         // the queue after receiving it.
@@ -66,7 +70,8 @@ public:
     LockFreeQueue(const LockFreeQueue&) = delete;
     LockFreeQueue& operator=(const LockFreeQueue&) = delete;
 
-    // Producer thread only. False only when a needed block cannot be allocated.
+    // Producer thread only; never allocates. False when every block is full:
+    // the element is dropped and counted.
     bool enqueue(T element)
     {
         Block* block = writeBlock.load(std::memory_order_relaxed);
@@ -78,20 +83,12 @@ public:
             writeBlock.store(next, std::memory_order_release);
             return true;
         }
-        const size_t size =
-            largestBlockSize * 2 > kMaxBlockSize ? kMaxBlockSize : largestBlockSize * 2;
-        Block* fresh = new (std::nothrow) Block(size);
-        if (fresh == nullptr || !fresh->valid()) {
-            delete fresh;
-            return false;
-        }
-        largestBlockSize = size;
-        fresh->tryPush(element);
-        fresh->next.store(next, std::memory_order_relaxed);
-        block->next.store(fresh, std::memory_order_release);
-        writeBlock.store(fresh, std::memory_order_release);
-        return true;
+        droppedElements.fetch_add(1, std::memory_order_relaxed);
+        return false;
     }
+
+    // Any thread: how many elements enqueue has dropped so far.
+    size_t dropped() const { return droppedElements.load(std::memory_order_relaxed); }
 
     // Consumer thread only. False when nothing is queued.
     bool dequeue(T& element)
@@ -108,9 +105,8 @@ public:
 
 private:
     struct Block {
-        explicit Block(size_t size) : mask(size - 1), slots(new (std::nothrow) T[size]) {}
+        explicit Block(size_t size) : mask(size - 1), slots(new T[size]) {}
         ~Block() { delete[] slots; }
-        bool valid() const { return slots != nullptr; }
 
         bool tryPush(T& element)
         {
@@ -150,5 +146,5 @@ private:
 
     std::atomic<Block*> readBlock{nullptr};
     std::atomic<Block*> writeBlock{nullptr};
-    size_t largestBlockSize = 0;  // producer side
+    std::atomic<size_t> droppedElements{0};
 };

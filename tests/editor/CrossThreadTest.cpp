@@ -21,10 +21,18 @@ TEST(LockFreeQueueTest, OneProducerAndOneConsumerLoseNothing)
 {
     // Small blocks, so that the producer both links in new blocks and reuses
     // the ones the consumer has emptied.
+    // The ring holds 46 elements; a producer that outruns the consumer sees
+    // enqueue refuse and tries again, so nothing is lost or reordered.
     LockFreeQueue<double, 32> queue(15);
     constexpr int kCount = 200000;
+    size_t refusals = 0;
     std::thread producer([&] {
-        for (int i = 0; i < kCount; ++i) queue.enqueue(i);
+        for (int i = 0; i < kCount; ++i) {
+            while (!queue.enqueue(i)) {
+                ++refusals;
+                std::this_thread::yield();
+            }
+        }
     });
     int expected = 0;
     double value = 0;
@@ -34,6 +42,7 @@ TEST(LockFreeQueueTest, OneProducerAndOneConsumerLoseNothing)
         }
     }
     producer.join();
+    EXPECT_EQ(queue.dropped(), refusals);
 }
 
 TEST(CustomViewThreadsTest, TheAudioThreadFeedsViewsWhileTheGuiThreadRefreshesThem)
@@ -42,7 +51,9 @@ TEST(CustomViewThreadsTest, TheAudioThreadFeedsViewsWhileTheGuiThreadRefreshesTh
     auto knob =
         makeOwned<CustomKnobView>(CRect(0, 0, 10, 10), nullptr, 1, 1, 10., nullptr, CPoint());
     constexpr int kBlocks = 20000;
+    constexpr int kBatch = 16;  // well inside the message queue's ring
     std::atomic<bool> audioDone{false};
+    std::atomic<long> refreshes{0};
     std::thread audio([&] {
         ViewMessage fade;
         fade.kind = ViewMessage::SetTransparency;
@@ -53,12 +64,20 @@ TEST(CustomViewThreadsTest, TheAudioThreadFeedsViewsWhileTheGuiThreadRefreshesTh
             wave->queueDataValue(level);
             fade.value = level;
             knob->deliverMessage(&fade);
+            if (i % kBatch == 0) {
+                // A full queue drops; pace the batches so none is dropped.
+                // The second refresh after this point began after the batch
+                // was queued, so it has taken all of it.
+                const long seen = refreshes.load();
+                while (refreshes.load() < seen + 2) std::this_thread::yield();
+            }
         }
         audioDone = true;
     });
     while (!audioDone) {
         wave->refreshView();
         knob->refreshView();
+        ++refreshes;
     }
     audio.join();
     wave->refreshView();

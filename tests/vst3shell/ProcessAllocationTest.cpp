@@ -1,89 +1,8 @@
 // The audio thread must never allocate: this test host counts every heap
 // allocation made while `process` runs, in every path a DAW exercises.
 
+#include "AllocationCounter.h"
 #include "LoadedPlugin.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void noteAllocation()
-{
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-}  // namespace
-
-// operator new, in every form, for C++ allocations anywhere in the process
-// (the plug-in's libstdc++ calls resolve to these).
-void* operator new(std::size_t size)
-{
-    noteAllocation();
-    if (void* memory = std::malloc(size != 0 ? size : 1)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation();
-    const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// C allocations too, in builds where no sanitizer owns malloc.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* memory, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc(memory, size);
-}
-}
-#endif
 
 namespace TarrowTest {
 namespace {
@@ -92,12 +11,11 @@ class ProcessAllocationTest : public PluginTest {
 protected:
     long allocationsDuringProcess(TarrowHost::ProcessBlock& block)
     {
-        allocations.store(0);
-        counting.store(true);
+        AllocationCounter::start();
         const tresult result = processBlock(block);
-        counting.store(false);
+        const long allocations = AllocationCounter::stop();
         EXPECT_EQ(result, kResultOk);
-        return allocations.load();
+        return allocations;
     }
 };
 
@@ -126,12 +44,11 @@ TEST_F(ProcessAllocationTest, NoPathThroughProcessAllocates)
 TEST_F(ProcessAllocationTest, TheCounterSeesAllocations)
 {
     // Guards the test itself: an allocation inside the window is counted.
-    allocations.store(0);
-    counting.store(true);
+    AllocationCounter::start();
     auto* probe = new int(3);
-    counting.store(false);
+    const long allocations = AllocationCounter::stop();
     delete probe;
-    EXPECT_GE(allocations.load(), 1);
+    EXPECT_GE(allocations, 1);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+// Counts the heap allocations the calling thread makes between start and
+// stop. Linking AllocationCounter.cpp replaces the process's global
+// allocation functions, so a test binary that uses it must not define its own.
+
+namespace TarrowTest {
+
+class AllocationCounter {
+public:
+    // Starts counting on this thread from zero.
+    static void start();
+    // Stops counting on this thread and returns how many allocations it saw.
+    static long stop();
+};
+
+}  // namespace TarrowTest
