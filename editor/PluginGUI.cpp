@@ -3,6 +3,7 @@
 #include "CustomControls.h"
 
 #include "ReservedControlIds.h"
+#include "ScaleGuiSizes.h"
 
 #include "lib/Resources.h"
 #include "lib/controls/CTextLabel.h"
@@ -16,14 +17,6 @@ namespace VSTGUI {
 namespace {
 
 constexpr const char* kEditorTemplate = "Editor";
-
-// Percentages of the "Scale GUI" list entries Tiny, Small, Medium, Normal,
-// Large, Giant.
-float scalePercent(int64_t index)
-{
-    static constexpr float kPercent[] = {65.f, 75.f, 85.f, 100.f, 125.f, 150.f};
-    return index >= 0 && index < 6 ? kPercent[index] : 100.f;
-}
 
 // The leading number of `text` (blanks skipped, anything after the number,
 // such as units, ignored). False for no number or one beyond float range.
@@ -136,7 +129,7 @@ bool PluginGUI::buildTemplateView()
 
 void PluginGUI::applyScaleSetting(int64_t index)
 {
-    scaleFactor = static_cast<double>(scalePercent(index) * 0.01f);
+    scaleFactor = static_cast<double>(scaleGuiPercent(index) * 0.01f);
     const double width = static_cast<double>(templateWidth) * scaleFactor;
     const double height = static_cast<double>(templateHeight) * scaleFactor;
     if (frame) {

@@ -1,6 +1,7 @@
 // The effect's parameter table and factory preset.
 
 #include "PluginCore.h"
+#include "ScaleGuiSizes.h"
 
 #include <memory>
 
@@ -51,7 +52,7 @@ const PluginCore::ParameterSpec PluginCore::kParameterTable[] = {
      kSwitchEntries, "SWITCH OFF", nullptr, &PluginCore::m_uWideModeOFFON},
     // The editor's size: saved with the project, followed by no kernel member.
     {SCALE_GUI_SIZE, "Scale GUI", nullptr, 0, 0, 0, TaperKind::Linear,
-     "Tiny,Small,Medium,Normal,Large,Giant", "Normal", nullptr, nullptr},
+     kScaleGuiListText, kScaleGuiSizes[kDefaultScaleGuiSize].name, nullptr, nullptr},
 };
 
 bool PluginCore::initPluginParameters()
@@ -85,19 +86,14 @@ bool PluginCore::initPluginPresets()
     preset->name = "Factory Preset";
     initPresetParameters(preset->presetParameters);
 
-    struct PresetEntry {
-        int32_t controlId;
-        double value;
-    };
-    static constexpr PresetEntry kFactoryValues[] = {
-        {controlID::m_dVolume, 1.0},       {controlID::m_dRevTime, 0.5},
-        {controlID::m_dWetLevel, 0.13},    {controlID::m_uInputChannel, 0},
-        {controlID::m_uOffOn, 0},          {controlID::m_uVIEW, 0},
-        {controlID::m_dGain, 0.66},        {controlID::m_uWideModeOFFON, 0},
-    };
-    for (const PresetEntry& entry : kFactoryValues) {
-        setPresetParameter(preset->presetParameters, static_cast<uint32_t>(entry.controlId),
-                           entry.value);
+    // The preset holds the defaults: every bound parameter is set to its
+    // table default; the editor's size keeps the value initPresetParameters
+    // took from it.
+    for (const ParameterSpec& spec : kParameterTable) {
+        if (!spec.boundDouble && !spec.boundInt) continue;
+        const PluginParameter* parameter = findParameterById(spec.controlId);
+        setPresetParameter(preset->presetParameters, static_cast<uint32_t>(spec.controlId),
+                           parameter->defaultActual());
     }
     addPreset(std::move(preset));
     return true;

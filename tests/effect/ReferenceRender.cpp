@@ -71,8 +71,8 @@ int compare(const char* first, const char* second)
 {
     const std::vector<float> a = readSamples(first), b = readSamples(second);
     if (a.empty() || a.size() != b.size()) {
-        std::fprintf(stderr, "%s and %s differ in length (%zu and %zu samples)\n", first,
-                     second, a.size(), b.size());
+        std::fprintf(stderr, "%s and %s differ in length (%zu and %zu samples)\n", first, second,
+                     a.size(), b.size());
         return 1;
     }
     size_t differing = 0;
@@ -80,11 +80,11 @@ int compare(const char* first, const char* second)
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) {
             ++differing;
-            largest = std::fmax(largest, std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])));
+            largest = std::fmax(largest,
+                                std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i])));
         }
     }
-    std::printf("%zu of %zu samples differ; largest difference %g\n", differing, a.size(),
-                largest);
+    std::printf("%zu of %zu samples differ; largest difference %g\n", differing, a.size(), largest);
     return differing == 0 ? 0 : 1;
 }
 

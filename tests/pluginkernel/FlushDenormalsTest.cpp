@@ -34,7 +34,9 @@ TEST(FlushDenormals, ScopeFlushesDenormalResultsAndRestoresTheCallersMode)
 
     // A caller that already flushes keeps flushing after the scope.
     FlushDenormals::enable();
-    { ScopedFlushDenormals flush; }
+    {
+        ScopedFlushDenormals flush;
+    }
     EXPECT_TRUE(FlushDenormals::enabled());
     EXPECT_EQ(halfOfSmallestNormal(), 0.0);
 

@@ -1,6 +1,7 @@
 #include "UiDescription.h"
 
 #include "Base64.h"
+#include "ControlIds.h"
 
 #include <utility>
 
@@ -342,19 +343,13 @@ Element gradients()
 
 Element controlTags()
 {
-    const std::pair<const char*, int> tags[] = {
-        {"controlID::m_dVolume", 0},   {"controlID::m_dRevTime", 1},
-        {"controlID::m_dWetLevel", 2}, {"controlID::m_uInputChannel", 8},
-        {"controlID::m_uOffOn", 39},   {"controlID::m_uVIEW", 29},
-        {"controlID::m_dGain", 3},     {"controlID::m_uWideModeOFFON", 6},
-        {"XY_TRACKPAD", 131073},       {"VECTOR_JOYSTICK", 131074},
-        {"PRESET_NAME", 131075},       {"WRITE_PRESET_FILE", 131076},
-        {"SCALE_GUI_SIZE", 131077},
-    };
     Element list{"control-tags", {}, {}};
-    for (const auto& [name, tag] : tags)
+    auto add = [&list](const NamedControlId& tag) {
         list.children.push_back(
-            {"control-tag", {{"name", name}, {"tag", std::to_string(tag)}}, {}});
+            {"control-tag", {{"name", tag.name}, {"tag", std::to_string(tag.id)}}, {}});
+    };
+    for (const NamedControlId& tag : kNamedEffectControlIds) add(tag);
+    for (const NamedControlId& tag : kNamedEditorControlIds) add(tag);
     return list;
 }
 

@@ -5,6 +5,7 @@
 // option menus, a segment switch), with generated PNG images whose size
 // makes the document about as large as the real one (1.6 MB).
 
+#include "ControlIds.h"
 #include "lib/Base64.h"
 #include "lib/platform/cairo/CairoPng.h"
 #include "vstgui.h"
@@ -51,6 +52,20 @@ inline std::string bitmap(const char* name, const std::vector<uint8_t>& png)
     return std::string("    <bitmap name=\"") + name + "\" path=\"" + name +
            ".png\">\n      <data encoding=\"base64\">" + encodeBase64(png) +
            "</data>\n    </bitmap>\n";
+}
+
+// The effect's tags and the editor's size tag, as the real description lists them.
+inline std::string controlTags()
+{
+    std::string tags;
+    auto add = [&tags](const NamedControlId& tag) {
+        tags += std::string("    <control-tag name=\"") + tag.name + "\" tag=\"" +
+                std::to_string(tag.id) + "\"/>\n";
+    };
+    for (const NamedControlId& tag : kNamedEffectControlIds) add(tag);
+    for (const NamedControlId& tag : kNamedEditorControlIds)
+        if (tag.id == SCALE_GUI_SIZE) add(tag);
+    return tags;
 }
 
 inline std::string knobGroup(const char* name, const char* title, const char* tag, int width)
@@ -124,16 +139,7 @@ inline std::string pedalDocument(size_t targetBytes = 1'591'223)
 )";
     std::string tail = R"(  </bitmaps>
   <control-tags>
-    <control-tag name="controlID::m_dVolume" tag="0"/>
-    <control-tag name="controlID::m_dRevTime" tag="1"/>
-    <control-tag name="controlID::m_dWetLevel" tag="2"/>
-    <control-tag name="controlID::m_uInputChannel" tag="8"/>
-    <control-tag name="controlID::m_uOffOn" tag="39"/>
-    <control-tag name="controlID::m_uVIEW" tag="29"/>
-    <control-tag name="controlID::m_dGain" tag="3"/>
-    <control-tag name="controlID::m_uWideModeOFFON" tag="6"/>
-    <control-tag name="SCALE_GUI_SIZE" tag="131077"/>
-  </control-tags>
+)" + controlTags() + R"(  </control-tags>
   <variables/>
   <gradients>
     <gradient name="kLightGreyCColor"><color-stop rgba="#c8c8c8ff" start="0"/><color-stop rgba="#c8c8c8ff" start="1"/></gradient>
