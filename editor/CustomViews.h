@@ -16,8 +16,6 @@
 struct ViewMessage {
     enum Kind : uint32_t { Notify = 1, SetTransparency = 2, PresenceQuery = 3 };
     uint32_t kind = Notify;
-    bool flag1 = true;   // carried, never read
-    bool flag2 = false;  // carried, never read
     double value = 1.0;
     std::string text;
     std::string replyText;

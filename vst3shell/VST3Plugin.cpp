@@ -135,8 +135,7 @@ void VST3Plugin::buildParameters()
         }
         if (sampleAccurateAutomation) {
             parameterQueues.push_back(std::make_unique<VSTParamUpdateQueue>(
-                static_cast<uint32_t>(parameter->controlId()), parameter->minimum(),
-                parameter->maximum(), automationGranularity));
+                static_cast<uint32_t>(parameter->controlId()), automationGranularity));
         }
         addKernelParameter(*parameter);
     }

@@ -8,12 +8,8 @@ namespace Steinberg {
 namespace Vst {
 namespace PluginShell {
 
-VSTParamUpdateQueue::VSTParamUpdateQueue(uint32_t id, double rangeMinimum, double rangeMaximum,
-                                         const int32_t& automationGranularity)
-    : parameterId(id),
-      maximum(rangeMaximum),
-      minimum(rangeMinimum),
-      granularity(automationGranularity)
+VSTParamUpdateQueue::VSTParamUpdateQueue(uint32_t id, const int32_t& automationGranularity)
+    : parameterId(id), granularity(automationGranularity)
 {
 }
 

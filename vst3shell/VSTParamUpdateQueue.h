@@ -24,8 +24,7 @@ class VSTParamUpdateQueue final : public IParameterUpdateQueue {
 public:
     // `granularity` is the shell's setting, read on every call: a value is due
     // at every multiple of it (0: only at segment ends). Not owned.
-    VSTParamUpdateQueue(uint32_t parameterId, double minimum, double maximum,
-                        const int32_t& granularity);
+    VSTParamUpdateQueue(uint32_t parameterId, const int32_t& granularity);
     virtual ~VSTParamUpdateQueue() = default;
     VSTParamUpdateQueue(const VSTParamUpdateQueue&) = delete;
     VSTParamUpdateQueue& operator=(const VSTParamUpdateQueue&) = delete;
@@ -51,8 +50,6 @@ private:
     uint32_t parameterId;
     int32 blockSize = 0;
     double lastDelivered = 0.0;
-    double maximum;  // the kernel parameter's range, kept for diagnostics
-    double minimum;
     double slope = 1.0;
     double intercept = 0.0;
     const int32_t& granularity;

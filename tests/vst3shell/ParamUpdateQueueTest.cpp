@@ -33,7 +33,7 @@ TEST(VSTParamUpdateQueue, DeliversInterpolatedValuesAtGridAndSegmentEnds)
     for (const WrapperCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int32_t granularity = c.granularity;
-        VSTParamUpdateQueue wrapper(5, 0.0, 1.0, granularity);
+        VSTParamUpdateQueue wrapper(5, granularity);
         TarrowHost::ParamValueQueue host;
         host.reset(5);
         for (const auto& [offset, value] : c.points) {
@@ -55,7 +55,7 @@ TEST(VSTParamUpdateQueue, DeliversInterpolatedValuesAtGridAndSegmentEnds)
 TEST(VSTParamUpdateQueue, DeliversNothingOnceDetached)
 {
     const int32_t granularity = 1;
-    VSTParamUpdateQueue wrapper(5, 0.0, 1.0, granularity);
+    VSTParamUpdateQueue wrapper(5, granularity);
     EXPECT_EQ(wrapper.queuedParameterId(), 5u);
     TarrowHost::ParamValueQueue host;
     host.reset(5);

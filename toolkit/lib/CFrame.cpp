@@ -150,7 +150,7 @@ void CFrame::registerKeyboardHook(IKeyboardHook* hook) { addUnique(keyboardHooks
 
 void CFrame::unregisterKeyboardHook(IKeyboardHook* hook) { removeItem(keyboardHooks, hook); }
 
-void CFrame::enableTooltips(bool state, uint32_t /*delayMilliseconds*/) { tooltips = state; }
+void CFrame::enableTooltips(bool /*state*/, uint32_t /*delayMilliseconds*/) {}
 
 void CFrame::onViewAdded(CView* view)
 {

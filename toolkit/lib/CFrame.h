@@ -59,9 +59,8 @@ public:
     void registerKeyboardHook(IKeyboardHook* hook);
     void unregisterKeyboardHook(IKeyboardHook* hook);
 
-    // Tooltips are not shown yet; the setting is kept for the window.
+    // Accepted for VSTGUI compatibility; this toolkit draws no tooltips.
     void enableTooltips(bool state, uint32_t delayMilliseconds = 1000);
-    bool tooltipsEnabled() const { return tooltips; }
 
     // Called by views as they join or leave the tree.
     void onViewAdded(CView* view);
@@ -100,7 +99,6 @@ private:
     CView* mouseOverView = nullptr;
     bool modalMouseDown = false;
     bool focusDrawing = false;
-    bool tooltips = false;
     CColor focusColor{100, 100, 255, 200};
     std::vector<IViewAddedRemovedObserver*> viewObservers;
     std::vector<IMouseObserver*> mouseObservers;

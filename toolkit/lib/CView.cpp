@@ -13,7 +13,6 @@ CView::CView(const CView& other)
       viewSize(other.viewSize),
       mouseableArea(other.mouseableArea),
       backgroundBitmap(other.backgroundBitmap),
-      tooltip(other.tooltip),
       alphaValue(other.alphaValue),
       mouseEnabled(other.mouseEnabled),
       transparent(other.transparent),

@@ -74,8 +74,6 @@ public:
     float getAlphaValue() const { return alphaValue; }
     virtual void setBackground(CBitmap* background);
     CBitmap* getBackground() const { return backgroundBitmap; }
-    void setTooltipText(const std::string& text) { tooltip = text; }
-    const std::string& getTooltipText() const { return tooltip; }
 
     // -- size
     const CRect& getViewSize() const { return viewSize; }
@@ -116,7 +114,6 @@ private:
     CFrame* frame = nullptr;
     SharedPointer<CBitmap> backgroundBitmap;
     IController* subController = nullptr;
-    std::string tooltip;
     float alphaValue = 1.f;
     bool dirty = false;
     bool mouseEnabled = true;

@@ -124,7 +124,6 @@ void applyView(CView* view, const Reader& r, const UIAttributes&, const IUIDescr
     r.boolean("visible", [&](bool b) { view->setVisible(b); });
     r.boolean("wants-focus", [&](bool b) { view->setWantsFocus(b); });
     r.number("opacity", [&](double d) { view->setAlphaValue(toFloat(d)); });
-    r.text("tooltip", [&](const std::string& t) { view->setTooltipText(t); });
     r.bitmap("bitmap", [&](CBitmap* b) { view->setBackground(b); });
 }
 
