@@ -72,7 +72,7 @@ void PluginCore::fillDescription()
     description.pluginName = PluginIdentity::kPluginName;
     description.shortName = PluginIdentity::kShortName;
     description.vendorName = PluginIdentity::kVendorName;
-    description.pluginType = PluginIdentity::kPluginTypeEffect;
+    description.pluginType = PluginTypes::kEffect;
     description.sideChain = true;
     description.latencySamples = 0;
     description.tailTimeMs = 0.0;
@@ -102,7 +102,7 @@ void PluginCore::fillDescription()
 // --- identity ---------------------------------------------------------------------------------
 
 const char* PluginCore::pluginName() { return PluginIdentity::kPluginName; }
-uint32_t PluginCore::pluginType() { return PluginIdentity::kPluginTypeEffect; }
+uint32_t PluginCore::pluginType() { return PluginTypes::kEffect; }
 const char* PluginCore::vst3ClassIdText() { return PluginIdentity::kClassIdText; }
 const char* PluginCore::vendorName() { return PluginIdentity::kVendorName; }
 const char* PluginCore::vendorWebAddress() { return PluginIdentity::kVendorWebAddress; }

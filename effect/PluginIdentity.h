@@ -11,7 +11,6 @@ namespace PluginIdentity {
 inline constexpr const char* kPluginName = "Tarrowind";
 inline constexpr const char* kShortName = "Tarrowind";
 inline constexpr const char* kVendorName = "Brightmoss Labs";
-inline constexpr uint32_t kPluginTypeEffect = 0;
 // Hosts store this id in their projects: it must never change.
 inline constexpr const char* kClassIdText = "{fa5a8bc5-d972-4096-a815-c8273ad1b948}";
 inline constexpr const char* kAaxIdentifier = "aaxDeveloper.Tarrowind";

@@ -19,7 +19,36 @@ namespace ChannelFormats {
 inline constexpr ChannelFormat kNone = 0;
 inline constexpr ChannelFormat kMono = 1;
 inline constexpr ChannelFormat kStereo = 2;
+// Surround layouts, named after the speaker layout a shell maps onto them.
+inline constexpr ChannelFormat kLCR = 3;
+inline constexpr ChannelFormat kLCRLfe = 4;
+inline constexpr ChannelFormat kQuad = 5;
+inline constexpr ChannelFormat k50 = 6;
+inline constexpr ChannelFormat k51 = 7;
+inline constexpr ChannelFormat k60Music = 8;
+inline constexpr ChannelFormat k61Music = 9;
+inline constexpr ChannelFormat k70Cine = 10;
+inline constexpr ChannelFormat k70Music = 11;
+inline constexpr ChannelFormat k71Cine = 12;
+inline constexpr ChannelFormat k71Music = 13;
+inline constexpr ChannelFormat k71Proximity = 14;
+// Larger layouts a shell knows only by their channel count.
+inline constexpr ChannelFormat k9Channels = 15;
+inline constexpr ChannelFormat k10Channels = 17;
+inline constexpr ChannelFormat k11Channels = 19;
+inline constexpr ChannelFormat k12Channels = 22;
+inline constexpr ChannelFormat k13Channels = 24;
+inline constexpr ChannelFormat k14Channels = 25;
+inline constexpr ChannelFormat k24Channels = 26;
 }  // namespace ChannelFormats
+
+// What a kernel is to a host: an effect processes input, an instrument makes
+// sound from events and has no audio input.
+using PluginType = uint32_t;
+namespace PluginTypes {
+inline constexpr PluginType kEffect = 0;
+inline constexpr PluginType kInstrument = 1;
+}  // namespace PluginTypes
 
 // One supported bus configuration. An `outputFormat` of 0 means no output,
 // which is how side-chain pairs are declared.
@@ -33,16 +62,16 @@ struct KernelDescription {
     std::string pluginName = "Long Plugin Name";
     std::string shortName = "ShortPIName";
     std::string vendorName = "Plugin Developer";
-    uint32_t pluginType = 0;              // 0 effect, 1 instrument
-    bool sideChain = false;               // the shell adds a side-chain input bus
-    bool processFrames = true;            // the default block loop runs only when true
+    PluginType pluginType = PluginTypes::kEffect;
+    bool sideChain = false;     // the shell adds a side-chain input bus
+    bool processFrames = true;  // the default block loop runs only when true
     uint32_t latencySamples = 0;
     double tailTimeMs = 0.0;
-    bool infiniteTail = false;            // when set, tailTimeMs is ignored
+    bool infiniteTail = false;  // when set, tailTimeMs is ignored
     std::vector<ChannelPair> mainPairs;
     std::vector<ChannelPair> auxPairs;
     // Identifiers for other plug-in formats; nothing in this system reads them.
-    uint32_t vendorCode = 0;              // four characters, first in the top byte
+    uint32_t vendorCode = 0;  // four characters, first in the top byte
     uint32_t productCode = 0;
     std::string aaxIdentifier;
     std::string aaxBundleId;
@@ -146,8 +175,8 @@ enum class KernelMessageKind : uint32_t {
     EditorOpened = 0,
     EditorClosing = 1,
     EditorTick = 2,
-    CustomViewAttached = 3,   // inData: the ICustomView; inText: the view's name
-    CustomViewDetached = 4,   // inData: the ICustomView
+    CustomViewAttached = 3,  // inData: the ICustomView; inText: the view's name
+    CustomViewDetached = 4,  // inData: the ICustomView
     SubControllerAttached = 5,
     SubControllerDetached = 6,
 };

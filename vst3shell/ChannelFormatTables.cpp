@@ -1,5 +1,7 @@
 #include "ChannelFormatTables.h"
 
+#include "pluginterfaces/vst/vstspeaker.h"
+
 #include <array>
 
 namespace Steinberg {
@@ -13,22 +15,22 @@ struct ArrangementFormat {
     ChannelFormat format;
 };
 
-// Speaker masks of the layouts the kernel's format codes stand for.
+// The layouts the kernel's format codes stand for.
 constexpr std::array<ArrangementFormat, 14> kArrangementFormats = {{
-    {0x80000, 1},       // Mono (centre speaker)
-    {0x3, 2},           // Stereo
-    {0x7, 3},           // LRC
-    {0xF, 4},           // LRC+LFE
-    {0x33, 5},          // Quadro
-    {0x37, 6},          // 5.0
-    {0x3F, 7},          // 5.1
-    {0x633, 8},         // 6.0 Music
-    {0x63B, 9},         // 6.1 Music
-    {0xF7, 10},         // 7.0 Cine (SDDS)
-    {0x637, 11},        // 7.0 Music (Dolby)
-    {0xFF, 12},         // 7.1 Cine (SDDS)
-    {0x63F, 13},        // 7.1 Music (Dolby)
-    {0x18000003F, 14},  // 7.1 Proximity
+    {SpeakerArr::kMono, ChannelFormats::kMono},
+    {SpeakerArr::kStereo, ChannelFormats::kStereo},
+    {SpeakerArr::k30Cine, ChannelFormats::kLCR},
+    {SpeakerArr::k31Cine, ChannelFormats::kLCRLfe},
+    {SpeakerArr::k40Music, ChannelFormats::kQuad},
+    {SpeakerArr::k50, ChannelFormats::k50},
+    {SpeakerArr::k51, ChannelFormats::k51},
+    {SpeakerArr::k60Music, ChannelFormats::k60Music},
+    {SpeakerArr::k61Music, ChannelFormats::k61Music},
+    {SpeakerArr::k70Cine, ChannelFormats::k70Cine},
+    {SpeakerArr::k70Music, ChannelFormats::k70Music},
+    {SpeakerArr::k71Cine, ChannelFormats::k71Cine},
+    {SpeakerArr::k71Music, ChannelFormats::k71Music},
+    {SpeakerArr::k71Proximity, ChannelFormats::k71Proximity},
 }};
 
 struct CountFormat {
@@ -36,22 +38,23 @@ struct CountFormat {
     ChannelFormat format;
 };
 
+// Side-chain buses are matched by channel count alone.
 constexpr std::array<CountFormat, 15> kCountFormats = {{
-    {1, 1},
-    {2, 2},
-    {3, 3},
-    {4, 5},
-    {5, 6},
-    {6, 7},
-    {7, 9},
-    {8, 13},
-    {9, 15},
-    {10, 17},
-    {11, 19},
-    {12, 22},
-    {13, 24},
-    {14, 25},
-    {24, 26},
+    {1, ChannelFormats::kMono},
+    {2, ChannelFormats::kStereo},
+    {3, ChannelFormats::kLCR},
+    {4, ChannelFormats::kQuad},
+    {5, ChannelFormats::k50},
+    {6, ChannelFormats::k51},
+    {7, ChannelFormats::k61Music},
+    {8, ChannelFormats::k71Music},
+    {9, ChannelFormats::k9Channels},
+    {10, ChannelFormats::k10Channels},
+    {11, ChannelFormats::k11Channels},
+    {12, ChannelFormats::k12Channels},
+    {13, ChannelFormats::k13Channels},
+    {14, ChannelFormats::k14Channels},
+    {24, ChannelFormats::k24Channels},
 }};
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace PluginShell {
 
 namespace {
 
-constexpr const char* kDescriptionName = "PluginGUI.uidesc";
 constexpr const char* kTopTemplate = "Editor";
 
 // Any address inside this module: the toolkit finds the bundle's resources
@@ -25,9 +24,9 @@ void moduleAnchor() {}
 
 }  // namespace
 
-PluginEditor::PluginEditor(PluginBase* pluginKernel, IGUIPluginConnector* connector,
-                           EditController* editController)
-    : PluginGUI(kDescriptionName, reinterpret_cast<const void*>(&moduleAnchor)),
+PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
+                           IGUIPluginConnector* connector, EditController* editController)
+    : PluginGUI(descriptionFile, reinterpret_cast<const void*>(&moduleAnchor)),
       kernel(pluginKernel),
       guiConnector(connector),
       controller(editController)

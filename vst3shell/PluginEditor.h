@@ -33,7 +33,9 @@ namespace PluginShell {
 class PluginEditor : public CPluginView, public VSTGUI::PluginGUI, public IGUIWindowFrame {
 public:
     // None of the three is owned; the shell outlives its views.
-    PluginEditor(PluginBase* kernel, IGUIPluginConnector* guiConnector, EditController* controller);
+    // `descriptionFile`: the UI description's file in the bundle's resources.
+    PluginEditor(const char* descriptionFile, PluginBase* kernel, IGUIPluginConnector* guiConnector,
+                 EditController* controller);
     ~PluginEditor() override;
 
     tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;

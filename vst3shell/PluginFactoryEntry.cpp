@@ -1,8 +1,8 @@
 // The module's exported factory and the module entry hooks. The factory and
-// class descriptions come from the effect's static identity queries, so the
-// host sees the same names and class id that the kernel describes.
+// class descriptions come from the kernel's registration, so the host sees
+// the same names and class id that the kernel describes.
 
-#include "PluginCore.h"
+#include "PluginRegistration.h"
 #include "VST3Plugin.h"
 
 #include "missing/moduleinit.h"
@@ -23,15 +23,14 @@ namespace {
 
 constexpr int32 kManyInstances = 0x7FFFFFFF;
 constexpr const char* kCategory = "Audio Module Class";
-constexpr const char* kSubCategories = "FX|Guitar";
-constexpr const char* kClassVersion = "0.0.2.0";
 constexpr const char* kSdkVersion = "VST 3.7.0";
 
 // Built once per module load, whatever happens to the factory.
 const PFactoryInfo& factoryInfo()
 {
-    static const PFactoryInfo info(PluginCore::vendorName(), PluginCore::vendorWebAddress(),
-                                   PluginCore::vendorContactAddress(), PFactoryInfo::kUnicode);
+    const PluginRegistration& registration = pluginRegistration();
+    static const PFactoryInfo info(registration.vendorName, registration.vendorWebAddress,
+                                   registration.vendorContactAddress, PFactoryInfo::kUnicode);
     return info;
 }
 
@@ -39,12 +38,13 @@ const PClassInfo2& classInfo()
 {
     static const PClassInfo2 info = [] {
         // A class id text not in registry form leaves the id all zero.
+        const PluginRegistration& registration = pluginRegistration();
         FUID classId;
-        classId.fromRegistryString(PluginCore::vst3ClassIdText());
+        classId.fromRegistryString(registration.classIdText);
         TUID cid{};
         classId.toTUID(cid);
-        return PClassInfo2(cid, kManyInstances, kCategory, PluginCore::pluginName(), 0,
-                           kSubCategories, "", kClassVersion, kSdkVersion);
+        return PClassInfo2(cid, kManyInstances, kCategory, registration.pluginName, 0,
+                           registration.subCategories, "", registration.version, kSdkVersion);
     }();
     return info;
 }

@@ -4,6 +4,7 @@
 
 #include "NormalizedValue.h"
 #include "TaperParameters.h"
+#include "WideText.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
@@ -24,15 +25,6 @@ constexpr int32 kAutomatable = ParameterInfo::kCanAutomate;
 constexpr int32 kAutomatableList = ParameterInfo::kCanAutomate | ParameterInfo::kIsList;
 constexpr int32 kReadOnly = ParameterInfo::kIsReadOnly;
 constexpr int32 kBypassFlags = ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass;
-
-// A kernel text (UTF-8) as the SDK's UTF-16 string; `text16()` stays valid
-// while the returned object lives.
-String wideText(const std::string& text)
-{
-    String converted(text.c_str());
-    converted.toWideString(kCP_Utf8);
-    return converted;
-}
 
 }  // namespace
 
@@ -81,7 +73,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
     automationGranularity = 1;
 
     try {
-        core = std::make_unique<PluginCore>();
+        core = pluginRegistration().createKernel();
         hostConnector = std::make_unique<PluginHostConnector>(this);
         core->setHostConnector(hostConnector.get());
         guiConnector = std::make_unique<GUIPluginConnector>(core.get(), this);
@@ -114,12 +106,13 @@ void VST3Plugin::copyKernelDescription()
 void VST3Plugin::buildBuses()
 {
     removeAudioBusses();
-    if (PluginCore::pluginType() != 1) {
-        addAudioInput(STR16("Stereo Input"), SpeakerArr::kStereo);
+    const PluginRegistration& registration = pluginRegistration();
+    if (registration.pluginType != PluginTypes::kInstrument) {
+        addAudioInput(wideText(registration.inputBusName).text16(), SpeakerArr::kStereo);
     }
-    addAudioOutput(STR16("Stereo Output"), SpeakerArr::kStereo);
+    addAudioOutput(wideText(registration.outputBusName).text16(), SpeakerArr::kStereo);
     if (sideChainEnabled) {
-        addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+        addAudioInput(wideText(registration.sideChainBusName).text16(), SpeakerArr::kStereo, kAux);
     }
     addEventInput(STR16("Event Input"), 16);
     refreshBusCache();
@@ -309,10 +302,12 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
 
 IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
 {
-    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !core) {
+    const char* description = pluginRegistration().uiDescriptionName;
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !core ||
+        description == nullptr) {
         return nullptr;
     }
-    return new (std::nothrow) PluginEditor(core.get(), guiConnector.get(), this);
+    return new (std::nothrow) PluginEditor(description, core.get(), guiConnector.get(), this);
 }
 
 // --- units and programs ---------------------------------------------------------------

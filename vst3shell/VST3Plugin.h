@@ -1,7 +1,8 @@
 #pragma once
 
 // The one object the factory creates: component, audio processor and edit
-// controller at once. It owns the host-neutral kernel (PluginCore) and adapts
+// controller at once. It owns the host-neutral kernel (whichever one the bundle's
+// PluginRegistration creates) and adapts
 // it to the host: publishes every kernel parameter as a VST 3 parameter (plus
 // Bypass and the factory-preset program change), builds the buses, the root
 // unit and the program list, applies host changes to the kernel, hands it the
@@ -16,8 +17,9 @@
 // Every host-facing call returns a result code and never throws.
 
 #include "GUIPluginConnector.h"
-#include "PluginCore.h"
+#include "PluginBase.h"
 #include "PluginHostConnector.h"
+#include "PluginRegistration.h"
 #include "ShellIds.h"
 #include "VSTMIDIEventQueue.h"
 #include "VSTParamUpdateQueue.h"
@@ -102,7 +104,7 @@ public:
 
     // The kernel between initialize and terminate, else none. For the editor
     // and tests on the main thread.
-    PluginCore* kernel() const { return core.get(); }
+    PluginBase* kernel() const { return core.get(); }
     GUIPluginConnector* editorConnector() const { return guiConnector.get(); }
     bool bypassed() const { return shellBypass.load(std::memory_order_relaxed); }
 
@@ -130,7 +132,7 @@ private:
     static uint32 usableChannels(uint32 speakers, const AudioBusBuffers& buffers);
 
     uint32 latencySamples = 0;
-    std::unique_ptr<PluginCore> core;
+    std::unique_ptr<PluginBase> core;
     std::unique_ptr<PluginHostConnector> hostConnector;
     std::unique_ptr<GUIPluginConnector> guiConnector;
     std::unique_ptr<VSTMIDIEventQueue> midiQueue;

@@ -4,6 +4,7 @@
 #include "FlushDenormals.h"
 #include "NormalizedValue.h"
 #include "VST3Plugin.h"
+#include "WideText.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -22,15 +23,12 @@ namespace PluginShell {
 
 namespace {
 
-constexpr uint32_t kInstrument = 1;
-
 // A bus name from the SDK's short name of its layout, e.g. "Stereo Input".
 String busName(SpeakerArrangement arrangement, const char* suffix)
 {
     String name(SpeakerArr::getSpeakerArrangementString(arrangement, false));
     name.append(suffix);
-    name.toWideString(kCP_Utf8);
-    return name;
+    return wideText(name.text8());
 }
 
 uint32 speakerCount(SpeakerArrangement arrangement)
@@ -90,7 +88,8 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
         }
         addAudioOutput(busName(outputs[0], " Output").text16(), outputs[0]);
         if (sideChainEnabled) {
-            addAudioInput(STR16("AuxInput"), withSideChain ? inputs[1] : SpeakerArr::kStereo, kAux);
+            addAudioInput(wideText(pluginRegistration().sideChainBusName).text16(),
+                          withSideChain ? inputs[1] : SpeakerArr::kStereo, kAux);
         }
         refreshBusCache();
         return kResultTrue;
@@ -100,7 +99,8 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     if (sideChainEnabled) {
-        addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux);
+        addAudioInput(wideText(pluginRegistration().sideChainBusName).text16(), SpeakerArr::kStereo,
+                      kAux);
     }
     refreshBusCache();
     return kResultFalse;
@@ -208,7 +208,7 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     }
     applyHostParameterChanges(data);
 
-    const bool instrument = PluginCore::pluginType() == kInstrument;
+    const bool instrument = pluginRegistration().pluginType == PluginTypes::kInstrument;
     const bool haveInput = instrument || (data.numInputs > 0 && data.inputs != nullptr);
     const bool haveOutput = data.numOutputs > 0 && data.outputs != nullptr;
     // 64-bit buffers share the pointer slot with 32-bit ones: never read them as floats.

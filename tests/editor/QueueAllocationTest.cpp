@@ -13,6 +13,7 @@
 namespace {
 
 using namespace VSTGUI;
+using TarrowTest::AllocationCounter;
 
 TEST(LockFreeQueueProducerTest, NeverAllocatesAndCountsWhatItDrops)
 {

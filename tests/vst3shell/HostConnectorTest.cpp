@@ -1,6 +1,7 @@
 // Kernel-to-host requests and the controller's notifications, on a VST3Plugin
 // object built into the test (the bundle does not expose its kernel).
 
+#include "ControlIds.h"
 #include "VST3Plugin.h"
 
 #include "RecordingComponentHandler.h"

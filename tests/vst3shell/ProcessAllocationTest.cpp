@@ -45,7 +45,8 @@ TEST_F(ProcessAllocationTest, TheCounterSeesAllocations)
 {
     // Guards the test itself: an allocation inside the window is counted.
     AllocationCounter::start();
-    auto* probe = new int(3);
+    // Through a volatile pointer, so the compiler cannot drop the pair.
+    int* volatile probe = new int(3);
     const long allocations = AllocationCounter::stop();
     delete probe;
     EXPECT_GE(allocations, 1);
