@@ -18,6 +18,9 @@ packages=(
   fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
+  # the Windows x64 build: cross compiler, binutils (windres, objdump), GoogleTest's
+  # sources for it, and Wine to run its tests
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64
 )
 
 missing=()

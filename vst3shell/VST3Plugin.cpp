@@ -1,6 +1,6 @@
 #include "VST3Plugin.h"
 
-#include "PluginEditor.h"
+#include "EditorView.h"
 
 #include "NormalizedValue.h"
 #include "TaperParameters.h"
@@ -313,7 +313,7 @@ IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
     if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !core) {
         return nullptr;
     }
-    return new (std::nothrow) PluginEditor(core.get(), guiConnector.get(), this);
+    return createEditorView(core.get(), guiConnector.get(), this);
 }
 
 // --- units and programs ---------------------------------------------------------------
