@@ -3,6 +3,12 @@
 
 #include "LoadedPlugin.h"
 
+#if defined(_WIN32)
+#include "ImportHooksWindows.h"
+
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -39,11 +45,22 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
     return operator new(size, tag);
 }
+namespace {
+// The C runtime's aligned pair: Windows' cannot free aligned memory with free.
+#if defined(_WIN32)
+void* alignedAllocate(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
+void alignedFree(void* memory) { _aligned_free(memory); }
+#else
+void* alignedAllocate(std::size_t align, std::size_t size) { return std::aligned_alloc(align, size); }
+void alignedFree(void* memory) { std::free(memory); }
+#endif
+}  // namespace
+
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+    if (void* memory = alignedAllocate(align, (size + align - 1) / align * align)) {
         return memory;
     }
     throw std::bad_alloc();
@@ -56,12 +73,15 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    alignedFree(memory);
+}
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // C allocations too, in builds where no sanitizer owns malloc.
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -90,6 +110,16 @@ namespace {
 
 class ProcessAllocationTest : public PluginTest {
 protected:
+#if defined(_WIN32)
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        // The Windows module carries its own C++ runtime: count what it asks
+        // of the C runtime and the system instead.
+        ASSERT_TRUE(countModuleAllocations(module->handle(), &noteAllocation));
+    }
+#endif
+
     long allocationsDuringProcess(TarrowHost::ProcessBlock& block)
     {
         allocations.store(0);
@@ -131,6 +161,24 @@ TEST_F(ProcessAllocationTest, TheCounterSeesAllocations)
     auto* probe = new int(3);
     counting.store(false);
     delete probe;
+    EXPECT_GE(allocations.load(), 1);
+}
+
+TEST_F(ProcessAllocationTest, TheCounterSeesTheModulesAllocations)
+{
+    // Guards the test itself: the module's own allocations are seen too
+    // (creating an instance allocates the shell object inside the module).
+    // The factory is called directly, so that nothing on the host's side
+    // allocates in the window.
+    PClassInfo info;
+    ASSERT_EQ(module->factory()->getClassInfo(0, &info), kResultOk);
+    void* component = nullptr;
+    allocations.store(0);
+    counting.store(true);
+    const tresult created = module->factory()->createInstance(info.cid, IComponent::iid, &component);
+    counting.store(false);
+    ASSERT_EQ(created, kResultOk);
+    static_cast<IComponent*>(component)->release();
     EXPECT_GE(allocations.load(), 1);
 }
 
