@@ -5,7 +5,7 @@
 # at the same time (Wine's first-run set-up takes tens of seconds).
 set -euo pipefail
 wine=$1
-prefix=$2
+prefix=$(realpath -m "$2")
 shift 2
 
 export WINEPREFIX=$prefix

@@ -63,7 +63,8 @@ void writeClass(std::ostringstream& out, IPluginFactory& factory, int32 index,
     if (!factory2 || factory2->getClassInfo2(index, &info) != kResultOk) {
         PClassInfo basic;
         factory.getClassInfo(index, &basic);
-        info = PClassInfo2(basic.cid, basic.cardinality, basic.category, basic.name, 0, "", "", "", "");
+        info = PClassInfo2(basic.cid, basic.cardinality, basic.category, basic.name, 0, "", "", "",
+                           "");
     }
     char classId[33] = {};
     FUID::fromTUID(info.cid).toString(classId);
@@ -99,8 +100,8 @@ std::string moduleInfoJson(IPluginFactory& factory, const std::string& moduleNam
         << "    \"E-Mail\": " << quoted(field(factoryInfo.email)) << ",\n"
         << "    \"Flags\": {\n"
         << "      \"Unicode\": " << flag(factoryInfo.flags & PFactoryInfo::kUnicode) << ",\n"
-        << "      \"Classes Discardable\": " << flag(factoryInfo.flags & PFactoryInfo::kClassesDiscardable)
-        << ",\n"
+        << "      \"Classes Discardable\": "
+        << flag(factoryInfo.flags & PFactoryInfo::kClassesDiscardable) << ",\n"
         << "      \"Component Non Discardable\": "
         << flag(factoryInfo.flags & PFactoryInfo::kComponentNonDiscardable) << "\n"
         << "    }\n"

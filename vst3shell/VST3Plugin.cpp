@@ -4,6 +4,7 @@
 
 #include "NormalizedValue.h"
 #include "TaperParameters.h"
+#include "TypedNumber.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
@@ -304,6 +305,13 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
 {
     if (string == nullptr) {
         return kInvalidArgument;
+    }
+    // Only list parameters take text that is not a number (their entries'
+    // names); the SDK's scan would accept any text on Windows.
+    Parameter* parameter = getParameterObject(tag);
+    if (parameter != nullptr && FCast<StringListParameter>(parameter) == nullptr &&
+        !leadingNumber(string)) {
+        return kResultFalse;
     }
     return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
 }

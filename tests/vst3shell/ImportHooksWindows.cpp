@@ -40,9 +40,21 @@ HeapReAllocFunction realHeapReAlloc;
 VirtualAllocFunction realVirtualAlloc;
 LocalAllocFunction realLocalAlloc;
 
-void* hookMalloc(size_t size) { observe(); return realMalloc(size); }
-void* hookCalloc(size_t count, size_t size) { observe(); return realCalloc(count, size); }
-void* hookRealloc(void* memory, size_t size) { observe(); return realRealloc(memory, size); }
+void* hookMalloc(size_t size)
+{
+    observe();
+    return realMalloc(size);
+}
+void* hookCalloc(size_t count, size_t size)
+{
+    observe();
+    return realCalloc(count, size);
+}
+void* hookRealloc(void* memory, size_t size)
+{
+    observe();
+    return realRealloc(memory, size);
+}
 void* hookAlignedMalloc(size_t size, size_t alignment)
 {
     observe();
@@ -53,7 +65,11 @@ void* hookAlignedRealloc(void* memory, size_t size, size_t alignment)
     observe();
     return realAlignedRealloc(memory, size, alignment);
 }
-char* hookStrdup(const char* text) { observe(); return realStrdup(text); }
+char* hookStrdup(const char* text)
+{
+    observe();
+    return realStrdup(text);
+}
 LPVOID WINAPI hookHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size)
 {
     observe();
@@ -133,7 +149,8 @@ bool countModuleAllocations(void* module, void (*onAllocation)())
     allocationObserver = onAllocation;
     auto* base = static_cast<BYTE*>(module);
     const auto* dosHeader = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* ntHeaders = at<const IMAGE_NT_HEADERS64>(base, static_cast<DWORD>(dosHeader->e_lfanew));
+    const auto* ntHeaders =
+        at<const IMAGE_NT_HEADERS64>(base, static_cast<DWORD>(dosHeader->e_lfanew));
     const IMAGE_DATA_DIRECTORY& imports =
         ntHeaders->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0) return false;

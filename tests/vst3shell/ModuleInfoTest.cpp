@@ -15,7 +15,8 @@ namespace {
 std::string moduleInfoFile()
 {
     const std::string path = std::string(bundlePath()) + "/Contents/Resources/moduleinfo.json";
-    std::ifstream stream(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    std::ifstream stream(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                         std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 

@@ -4,6 +4,7 @@
 
 #include "LoadedPlugin.h"
 
+#include "ModulePlatform.h"
 #include "ModuleResource.h"
 #include "WidePath.h"
 
@@ -37,8 +38,10 @@ TEST(WindowsModuleEntryPoints, CountEntriesAndFailOnUnmatchedExit)
 {
     HMODULE library = LoadLibraryW(binaryPathWide().c_str());
     ASSERT_NE(library, nullptr) << GetLastError();
-    auto initDll = reinterpret_cast<bool (*)()>(GetProcAddress(library, "InitDll"));
-    auto exitDll = reinterpret_cast<bool (*)()>(GetProcAddress(library, "ExitDll"));
+    auto initDll =
+        reinterpret_cast<bool (*)()>(TarrowHost::ModulePlatform::findSymbol(library, "InitDll"));
+    auto exitDll =
+        reinterpret_cast<bool (*)()>(TarrowHost::ModulePlatform::findSymbol(library, "ExitDll"));
     ASSERT_NE(initDll, nullptr);
     ASSERT_NE(exitDll, nullptr);
     EXPECT_TRUE(initDll());
@@ -58,7 +61,8 @@ TEST_F(WindowsModuleTest, CarriesTheUIDescriptionAsADataResource)
     ASSERT_GT(expected.size(), 1000u);
     // Windows matches resource names without regard to case.
     for (const char* name : {"PLUGINGUI.UIDESC", "PluginGUI.uidesc"}) {
-        const auto resource = Steinberg::Vst::PluginShell::readModuleResource(module->handle(), name);
+        const auto resource =
+            Steinberg::Vst::PluginShell::readModuleResource(module->handle(), name);
         ASSERT_TRUE(resource.has_value()) << name;
         EXPECT_TRUE(*resource == expected) << name << ": " << resource->size() << " bytes";
     }
@@ -79,8 +83,10 @@ TEST_F(WindowsModuleTest, OffersNoEditorViewYet)
 TEST(WindowsModuleLoading, WorksFromAFolderNamedOutsideAscii)
 {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        utf8Path(std::string(TARROW_TEST_SCRATCH) + "/\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 Plug-ins");
+    const fs::path folder = utf8Path(std::string(TARROW_TEST_SCRATCH) +
+                                     "/\xC3\x9Cn\xC3\xAF"
+                                     "c\xC3\xB8"
+                                     "d\xC3\xA9 Plug-ins");
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path bundle = folder / "Tarrow.vst3";
@@ -94,7 +100,8 @@ TEST(WindowsModuleLoading, WorksFromAFolderNamedOutsideAscii)
     wchar_t loadedFrom[MAX_PATH * 4] = {};
     GetModuleFileNameW(static_cast<HMODULE>(copied->handle()), loadedFrom,
                        static_cast<DWORD>(std::size(loadedFrom)));
-    EXPECT_TRUE(fs::equivalent(fs::path(loadedFrom), utf8Path(TarrowHost::PluginModule::binaryPath(bundleUtf8))));
+    EXPECT_TRUE(fs::equivalent(fs::path(loadedFrom),
+                               utf8Path(TarrowHost::PluginModule::binaryPath(bundleUtf8))));
 
     auto plugin = TarrowHost::PluginInstance::create(*copied->factory(), 0, error);
     ASSERT_NE(plugin, nullptr) << error;

@@ -51,7 +51,10 @@ namespace {
 void* alignedAllocate(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
 void alignedFree(void* memory) { _aligned_free(memory); }
 #else
-void* alignedAllocate(std::size_t align, std::size_t size) { return std::aligned_alloc(align, size); }
+void* alignedAllocate(std::size_t align, std::size_t size)
+{
+    return std::aligned_alloc(align, size);
+}
 void alignedFree(void* memory) { std::free(memory); }
 #endif
 }  // namespace
@@ -175,7 +178,8 @@ TEST_F(ProcessAllocationTest, TheCounterSeesTheModulesAllocations)
     void* component = nullptr;
     allocations.store(0);
     counting.store(true);
-    const tresult created = module->factory()->createInstance(info.cid, IComponent::iid, &component);
+    const tresult created =
+        module->factory()->createInstance(info.cid, IComponent::iid, &component);
     counting.store(false);
     ASSERT_EQ(created, kResultOk);
     static_cast<IComponent*>(component)->release();

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarrow-moduleinfo: %s: %s\n", bundle.c_str(), error.c_str());
         return 1;
     }
-    const std::string json = TarrowHost::moduleInfoJson(*module->factory(), moduleName(bundle), argv[2]);
+    const std::string json =
+        TarrowHost::moduleInfoJson(*module->factory(), moduleName(bundle), argv[2]);
     module.reset();
     std::ofstream file(argv[3], std::ios::binary | std::ios::trunc);
     file << json;

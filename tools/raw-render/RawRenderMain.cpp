@@ -53,11 +53,14 @@ struct ScriptedChange {
 // wide mode on and off (rebuilt reverberators), each input routing, level
 // changes, the effect off and on again.
 const ScriptedChange kScript[] = {
-    {0, kOffOn, 1.0, 0},          {0, kRevTime, 0.6, 0},       {60, kWideMode, 1.0, 0},
-    {120, kInputChannel, 1.0 / 3.0, 0}, {120, kRevTime, 1.0, 0}, {180, kInputChannel, 1.0, 0},
-    {180, kWetLevel, 0.8, 0},     {210, kInputChannel, 2.0 / 3.0, 0}, {240, kWideMode, 0.0, 0},
-    {240, kVolume, 0.3, 0},       {240, kGain, 0.7, 0},        {260, kVolume, 0.9, 100},
-    {300, kOffOn, 0.0, 0},        {330, kOffOn, 1.0, 0},       {330, kInputChannel, 0.0, 0},
+    {0, kOffOn, 1.0, 0},          {0, kRevTime, 0.6, 0},
+    {60, kWideMode, 1.0, 0},      {120, kInputChannel, 1.0 / 3.0, 0},
+    {120, kRevTime, 1.0, 0},      {180, kInputChannel, 1.0, 0},
+    {180, kWetLevel, 0.8, 0},     {210, kInputChannel, 2.0 / 3.0, 0},
+    {240, kWideMode, 0.0, 0},     {240, kVolume, 0.3, 0},
+    {240, kGain, 0.7, 0},         {260, kVolume, 0.9, 100},
+    {300, kOffOn, 0.0, 0},        {330, kOffOn, 1.0, 0},
+    {330, kInputChannel, 0.0, 0},
 };
 
 // Noise bursts with a decaying envelope, different on each channel, from a
@@ -79,7 +82,8 @@ private:
     float noise()
     {
         state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) * (1.0f / (1 << 23));
+        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) *
+               (1.0f / (1 << 23));
     }
 
     uint32_t state = 12345u;
@@ -98,7 +102,8 @@ bool open(const std::string& bundle, Session& session)
 {
     std::string error;
     session.module = TarrowHost::PluginModule::load(bundle, error);
-    if (session.module) session.plugin = TarrowHost::PluginInstance::create(*session.module->factory(), 0, error);
+    if (session.module)
+        session.plugin = TarrowHost::PluginInstance::create(*session.module->factory(), 0, error);
     if (!session.plugin) {
         std::fprintf(stderr, "tarrow-raw-render: %s\n", error.c_str());
         return false;
@@ -136,7 +141,8 @@ int render(const std::string& bundle, const std::string& outputPath)
     for (int index = 0; index < kBlockCount; ++index) {
         block.prepare(kBlockSize);
         for (const ScriptedChange& change : kScript) {
-            if (change.block == index) block.inputChanges().addChange(change.id, change.normalized, change.sampleOffset);
+            if (change.block == index)
+                block.inputChanges().addChange(change.id, change.normalized, change.sampleOffset);
         }
         signal.fill(block.input(0, 0), block.input(0, 1), kBlockSize);
         if (session.plugin->processor()->process(block.data()) != kResultOk) {
@@ -177,14 +183,15 @@ int bench(const std::string& bundle, int runs)
             session.plugin->processor()->process(block.data());
             block.prepare(kBlockSize);
         }
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::nano> elapsed =
+            std::chrono::steady_clock::now() - start;
         if (run >= 0) nanosecondsPerFrame.push_back(elapsed.count() / (kBlocksPerRun * kBlockSize));
     }
     close(session);
     std::sort(nanosecondsPerFrame.begin(), nanosecondsPerFrame.end());
     std::printf("ns per stereo frame at %d frames: median %.2f, min %.2f, max %.2f over %d runs\n",
-                kBlockSize, nanosecondsPerFrame[nanosecondsPerFrame.size() / 2], nanosecondsPerFrame.front(),
-                nanosecondsPerFrame.back(), runs);
+                kBlockSize, nanosecondsPerFrame[nanosecondsPerFrame.size() / 2],
+                nanosecondsPerFrame.front(), nanosecondsPerFrame.back(), runs);
     return 0;
 }
 
