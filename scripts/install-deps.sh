@@ -20,6 +20,9 @@ packages=(
   xvfb xauth xdotool x11-utils
   # the kernel and the effect built for 64-bit ARM and run under emulation
   g++-aarch64-linux-gnu qemu-user
+  # the Windows x64 build: cross compiler, binutils (windres, objdump), GoogleTest's
+  # sources for it, and Wine to run its tests
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64
 )
 
 missing=()

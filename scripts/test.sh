@@ -40,3 +40,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thr
 cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests editor_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -L concurrency -j"$jobs"
+
+# The Windows tree (build-windows/, its own Wine prefix inside it).
+./scripts/build-windows.sh
+ctest --test-dir build-windows --output-on-failure -j"$jobs"

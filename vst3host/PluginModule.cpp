@@ -1,55 +1,31 @@
 #include "PluginModule.h"
 
-#include <dlfcn.h>
+#include "ModulePlatform.h"
 
 namespace TarrowHost {
 
 namespace {
-using ModuleEntryFunction = bool (*)(void*);
-using ModuleExitFunction = bool (*)();
 using GetFactoryFunction = Steinberg::IPluginFactory* (*)();
-
-template <typename Function>
-Function lookUp(void* handle, const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(handle, name));
-}
-
-std::string stem(const std::string& bundlePath)
-{
-    std::string path = bundlePath;
-    while (!path.empty() && path.back() == '/') {
-        path.pop_back();
-    }
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind(".vst3");
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 }  // namespace
 
 std::string PluginModule::binaryPath(const std::string& bundlePath)
 {
-    return bundlePath + "/Contents/x86_64-linux/" + stem(bundlePath) + ".so";
+    return ModulePlatform::binaryPath(bundlePath);
 }
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundlePath, std::string& error)
 {
     std::unique_ptr<PluginModule> module(new PluginModule());
-    module->libraryHandle = dlopen(binaryPath(bundlePath).c_str(), RTLD_NOW | RTLD_LOCAL);
+    module->libraryHandle = ModulePlatform::openLibrary(binaryPath(bundlePath), error);
     if (module->libraryHandle == nullptr) {
-        const char* reason = dlerror();
-        error = reason != nullptr ? reason : "dlopen failed";
         return nullptr;
     }
-    auto entry = lookUp<ModuleEntryFunction>(module->libraryHandle, "ModuleEntry");
-    auto getFactory = lookUp<GetFactoryFunction>(module->libraryHandle, "GetPluginFactory");
-    if (entry == nullptr || getFactory == nullptr) {
-        error = "the module lacks ModuleEntry or GetPluginFactory";
+    auto getFactory = reinterpret_cast<GetFactoryFunction>(module->symbol("GetPluginFactory"));
+    if (getFactory == nullptr) {
+        error = "the module lacks GetPluginFactory";
         return nullptr;
     }
-    if (!entry(module->libraryHandle)) {
-        error = "ModuleEntry failed";
+    if (!ModulePlatform::enterModule(module->libraryHandle, error)) {
         return nullptr;
     }
     module->entered = true;
@@ -61,7 +37,10 @@ std::unique_ptr<PluginModule> PluginModule::load(const std::string& bundlePath, 
     return module;
 }
 
-void* PluginModule::symbol(const char* name) const { return dlsym(libraryHandle, name); }
+void* PluginModule::symbol(const char* name) const
+{
+    return ModulePlatform::findSymbol(libraryHandle, name);
+}
 
 PluginModule::~PluginModule()
 {
@@ -69,12 +48,10 @@ PluginModule::~PluginModule()
         pluginFactory->release();
     }
     if (entered) {
-        if (auto exit = lookUp<ModuleExitFunction>(libraryHandle, "ModuleExit")) {
-            exit();
-        }
+        ModulePlatform::exitModule(libraryHandle);
     }
     if (libraryHandle != nullptr) {
-        dlclose(libraryHandle);
+        ModulePlatform::closeLibrary(libraryHandle);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "TaperParameters.h"
 
 #include "TaperConstants.h"
+#include "TypedNumber.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
@@ -63,12 +64,11 @@ bool TaperedParameter::fromString(const TChar* string, ParamValue& normalized) c
     if (string == nullptr) {
         return false;
     }
-    UString wrapper(const_cast<TChar*>(string), tstrlen(string));
-    double actual = 0.0;
-    if (!wrapper.scanFloat(actual)) {
+    const auto actual = leadingNumber(string);
+    if (!actual) {
         return false;
     }
-    normalized = toNormalized(actual);
+    normalized = toNormalized(*actual);
     return true;
 }
 

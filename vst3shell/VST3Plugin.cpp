@@ -1,9 +1,10 @@
 #include "VST3Plugin.h"
 
-#include "PluginEditor.h"
+#include "EditorView.h"
 
 #include "NormalizedValue.h"
 #include "TaperParameters.h"
+#include "TypedNumber.h"
 #include "WideText.h"
 
 #include "base/source/fstring.h"
@@ -297,6 +298,13 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
     if (string == nullptr) {
         return kInvalidArgument;
     }
+    // Only list parameters take text that is not a number (their entries'
+    // names); the SDK's scan would accept any text on Windows.
+    Parameter* parameter = getParameterObject(tag);
+    if (parameter != nullptr && FCast<StringListParameter>(parameter) == nullptr &&
+        !leadingNumber(string)) {
+        return kResultFalse;
+    }
     return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
 }
 
@@ -307,7 +315,7 @@ IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
         description == nullptr) {
         return nullptr;
     }
-    return new (std::nothrow) PluginEditor(description, core.get(), guiConnector.get(), this);
+    return createEditorView(description, core.get(), guiConnector.get(), this);
 }
 
 // --- units and programs ---------------------------------------------------------------

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
 namespace {
 thread_local bool counting = false;
 thread_local long allocations = 0;
@@ -33,6 +37,8 @@ long AllocationCounter::stop()
     return allocations;
 }
 
+void AllocationCounter::note() { noteAllocation(); }
+
 }  // namespace TarrowTest
 
 void* operator new(std::size_t size)
@@ -53,11 +59,25 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
     return operator new(size, tag);
 }
+namespace {
+// The C runtime's aligned pair: Windows' cannot free aligned memory with free.
+#if defined(_WIN32)
+void* alignedAllocate(std::size_t align, std::size_t size) { return _aligned_malloc(size, align); }
+void alignedFree(void* memory) { _aligned_free(memory); }
+#else
+void* alignedAllocate(std::size_t align, std::size_t size)
+{
+    return std::aligned_alloc(align, size);
+}
+void alignedFree(void* memory) { std::free(memory); }
+#endif
+}  // namespace
+
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     const auto align = static_cast<std::size_t>(alignment);
-    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) {
+    if (void* memory = alignedAllocate(align, (size + align - 1) / align * align)) {
         return memory;
     }
     throw std::bad_alloc();
@@ -70,10 +90,13 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { alignedFree(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    alignedFree(memory);
+}
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 extern "C" {

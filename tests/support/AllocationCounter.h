@@ -12,6 +12,10 @@ public:
     static void start();
     // Stops counting on this thread and returns how many allocations it saw.
     static long stop();
+    // Counts one allocation when this thread is counting; for hooks that see
+    // allocations the replaced functions cannot (a Windows module's own
+    // runtime).
+    static void note();
 };
 
 }  // namespace TarrowTest

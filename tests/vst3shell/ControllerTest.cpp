@@ -80,6 +80,33 @@ TEST_F(ControllerTest, ShowsValuesThroughEachParametersOwnLaw)
     EXPECT_DOUBLE_EQ(typed, 1.0);
 }
 
+TEST_F(ControllerTest, TypedTextWithoutANumberIsRefusedExceptListEntries)
+{
+    struct Case {
+        ParamID id;
+        const char* text;
+        tresult expected;
+    };
+    // Every kind of continuous parameter (taper laws, plain range, bypass),
+    // and a list parameter, which takes its entries' names.
+    const Case cases[] = {
+        {Ids::volume, "loud", kResultFalse},   {Ids::revTime, "long", kResultFalse},
+        {Ids::wetLevel, "", kResultFalse},     {Ids::gain, "-", kResultFalse},
+        {Ids::bypass, "on", kResultFalse},     {Ids::scaleGui, "big", kResultFalse},
+        {Ids::revTime, " 1.5 s", kResultTrue}, {Ids::inputChannel, "Swap", kResultTrue},
+    };
+    for (const Case& c : cases) {
+        ParamValue typed = 0.25;
+        String128 text{};
+        UString(text, 128).fromAscii(c.text);
+        EXPECT_EQ(controller().getParamValueByString(c.id, text, typed), c.expected)
+            << c.id << " \"" << c.text << "\"";
+        if (c.expected == kResultFalse) {
+            EXPECT_EQ(typed, 0.25) << c.id;
+        }
+    }
+}
+
 TEST_F(ControllerTest, SetParamNormalizedStoresInTheObjectAndTheKernel)
 {
     EXPECT_EQ(controller().setParamNormalized(Ids::volume, 0.5), kResultTrue);

@@ -4,11 +4,25 @@
 #include "AllocationCounter.h"
 #include "LoadedPlugin.h"
 
+#if defined(_WIN32)
+#include "ImportHooksWindows.h"
+#endif
+
 namespace TarrowTest {
 namespace {
 
 class ProcessAllocationTest : public PluginTest {
 protected:
+#if defined(_WIN32)
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        // The Windows module carries its own C++ runtime: count what it asks
+        // of the C runtime and the system instead.
+        ASSERT_TRUE(countModuleAllocations(module->handle(), &AllocationCounter::note));
+    }
+#endif
+
     long allocationsDuringProcess(TarrowHost::ProcessBlock& block)
     {
         AllocationCounter::start();
@@ -49,6 +63,24 @@ TEST_F(ProcessAllocationTest, TheCounterSeesAllocations)
     int* volatile probe = new int(3);
     const long allocations = AllocationCounter::stop();
     delete probe;
+    EXPECT_GE(allocations, 1);
+}
+
+TEST_F(ProcessAllocationTest, TheCounterSeesTheModulesAllocations)
+{
+    // Guards the test itself: the module's own allocations are seen too
+    // (creating an instance allocates the shell object inside the module).
+    // The factory is called directly, so that nothing on the host's side
+    // allocates in the window.
+    PClassInfo info;
+    ASSERT_EQ(module->factory()->getClassInfo(0, &info), kResultOk);
+    void* component = nullptr;
+    AllocationCounter::start();
+    const tresult created =
+        module->factory()->createInstance(info.cid, IComponent::iid, &component);
+    const long allocations = AllocationCounter::stop();
+    ASSERT_EQ(created, kResultOk);
+    static_cast<IComponent*>(component)->release();
     EXPECT_GE(allocations, 1);
 }
 

@@ -1,37 +1,27 @@
+#include "missing/modulecounter.h"
 #include "missing/moduleinit.h"
 
 #include "pluginterfaces/base/fplatform.h"
 
-#include <cstdint>
-
 void* moduleHandle = nullptr;
-
-namespace {
-// ModuleEntry calls not yet balanced by ModuleExit. Hosts call the entry
-// points from one thread, so a plain counter does.
-int32_t moduleCounter = 0;
-}  // namespace
 
 extern "C" {
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle)
 {
-    ++moduleCounter;
-    if (moduleCounter == 1) {
+    if (ModuleCounter::count() == 0) {
         moduleHandle = sharedLibraryHandle;
-        return InitModule();
     }
-    return true;
+    return ModuleCounter::enter();
 }
 
 SMTG_EXPORT_SYMBOL bool ModuleExit()
 {
-    --moduleCounter;
-    if (moduleCounter == 0) {
+    const bool result = ModuleCounter::exit();
+    if (ModuleCounter::count() <= 0) {
         moduleHandle = nullptr;
-        return DeinitModule();
     }
-    return moduleCounter > 0;
+    return result;
 }
 
 }  // extern "C"

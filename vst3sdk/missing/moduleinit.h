@@ -1,15 +1,19 @@
 #pragma once
 
-// Module entry as Linux VST 3 hosts drive it: ModuleEntry after dlopen, then
-// GetPluginFactory, and ModuleExit before dlclose. The module itself supplies
-// the two hooks below; the entry code calls InitModule on the first
-// ModuleEntry and DeinitModule on the ModuleExit that balances it.
+// Module entry as VST 3 hosts drive it. Linux: ModuleEntry after dlopen, then
+// GetPluginFactory, and ModuleExit before dlclose (linuxmain.cpp). Windows:
+// InitDll after LoadLibrary, then GetPluginFactory, and ExitDll before
+// FreeLibrary (windowsmain.cpp). The module itself supplies the two hooks
+// below; the entry code calls InitModule on the first entry and DeinitModule
+// on the exit that balances it.
 
-// One-time set-up of the module; false makes ModuleEntry fail.
+// One-time set-up of the module; false makes the entry call fail.
 bool InitModule();
-// Undoes InitModule; its result is ModuleExit's.
+// Undoes InitModule; its result is the balancing exit call's.
 bool DeinitModule();
 
-// The handle the host passed to the first ModuleEntry (its dlopen handle), or
-// none outside ModuleEntry/ModuleExit. Not owned.
+// This module's handle, not owned. Linux: the handle the host passed to the
+// first ModuleEntry (its dlopen handle), none outside ModuleEntry/ModuleExit.
+// Windows: the module's HINSTANCE, recorded by DllMain at process attach and
+// valid for as long as the module is loaded (resources are read through it).
 extern void* moduleHandle;
