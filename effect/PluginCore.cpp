@@ -1,6 +1,7 @@
 #include "PluginCore.h"
 
 #include "FlushDenormals.h"
+#include "HostTimeAdvance.h"
 #include "PluginIdentity.h"
 
 #include <xmmintrin.h>
@@ -263,13 +264,8 @@ bool PluginCore::renderBlockWise(AudioBlockInfo& block)
     for (uint32_t start = 0; start < frameCount; start += kChunkFrames)
         renderChunk(block, start,
                     static_cast<int32_t>(std::min<uint32_t>(kChunkFrames, frameCount - start)));
-    if (HostTimeInfo* time = block.hostTime) {
-        // One addition per frame, as the frame loop makes them: the rounding
-        // of the running sum is part of the result.
-        const double secondsPerFrame = 1.0 / sampleRate;
-        for (uint32_t i = 0; i < frameCount; ++i) time->absoluteTime += secondsPerFrame;
-        time->absoluteFrameIndex += frameCount;
-    }
+    // The frame loop's per-frame additions, in closed form where that is exact.
+    if (block.hostTime) advanceHostTime(*block.hostTime, frameCount, 1.0 / sampleRate);
     endBlock(block);
     return true;
 }

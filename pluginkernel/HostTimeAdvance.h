@@ -1,0 +1,62 @@
+#pragma once
+
+// Moving a host time record on by a whole block at once, with the result of
+// the frame loop's one addition per frame.
+
+#include "KernelRecords.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Adds `frames` to absoluteFrameIndex and moves absoluteTime on exactly as
+// `frames` successive `absoluteTime += secondsPerFrame` would, each rounded,
+// but without a chain of `frames` dependent additions wherever the result of
+// that chain is known in closed form.
+//
+// Why it is exact: while t stays in one binade [2^(e-1), 2^e) the doubles
+// there are the multiples of u = 2^(e-53), t is one of them, and rounding
+// t + s to nearest adds s rounded to a multiple of u: the same q at every
+// step, unless s lies exactly halfway between two multiples (a tie, settled
+// by t's last bit). So k steps that stay below 2^e add exactly k * q. Ties,
+// binade crossings, zero, subnormal, negative and non-finite values take the
+// one-step-at-a-time path.
+inline void advanceHostTime(HostTimeInfo& time, uint32_t frames, double secondsPerFrame)
+{
+    time.absoluteFrameIndex += frames;
+    const double s = secondsPerFrame;
+    double t = time.absoluteTime;
+    uint32_t left = frames;
+    const bool closedFormPossible = std::isfinite(s) && s > 0.0;
+    while (left > 0) {
+        if (!closedFormPossible || !std::isnormal(t) || t < 0.0) {
+            t += s;
+            --left;
+            continue;
+        }
+        int exponent = 0;
+        std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
+        const double upper = std::ldexp(1.0, exponent);
+        const double spacing = std::ldexp(1.0, exponent - 53);
+        const double next = t + s;
+        const double step = next - t;                           // exact: both in one binade
+        const bool tie = std::fabs(s - step) == 0.5 * spacing;  // s - step is exact
+        if (next >= upper || tie) {
+            t = next;
+            --left;
+            continue;
+        }
+        if (step == 0.0) break;  // every further addition leaves t unchanged
+        // Steps that keep t + step below `upper`, counted on the grid of u.
+        const auto gapUnits = static_cast<int64_t>((upper - t) / spacing);
+        const auto stepUnits = static_cast<int64_t>(step / spacing);
+        const int64_t fitting = (gapUnits - 1) / stepUnits;
+        const int64_t taken = fitting < left ? fitting : left;
+        t += static_cast<double>(taken * stepUnits) * spacing;  // exact, stays below upper
+        left -= static_cast<uint32_t>(taken);
+        if (left > 0) {  // the next step crosses into the binade above
+            t += s;
+            --left;
+        }
+    }
+    time.absoluteTime = t;
+}
