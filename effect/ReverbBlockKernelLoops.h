@@ -15,7 +15,7 @@ namespace {
 // Same select as DelayLine::flushTiny.
 inline double flushTinyLane(double value)
 {
-    const bool tiny = (value != 0.0) & (value > -1e-28) & (value < 1e-28);
+    const bool tiny = (std::fabs(value) < 1e-28) & (value != 0.0);
     return tiny ? 0.0 : value;
 }
 

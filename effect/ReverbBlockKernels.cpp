@@ -6,21 +6,18 @@ const ReverbBlockKernels& baselineReverbBlockKernels();
 // (x86-64); elsewhere the baseline is the only variant.
 #if defined(TARROW_REVERB_X86_VARIANTS)
 const ReverbBlockKernels& avx2ReverbBlockKernels();
-
-namespace {
-bool processorHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-}  // namespace
+const ReverbBlockKernels& avx512ReverbBlockKernels();
 #endif
 
 std::vector<const ReverbBlockKernels*> availableReverbBlockKernels()
 {
     std::vector<const ReverbBlockKernels*> variants{&baselineReverbBlockKernels()};
 #if defined(TARROW_REVERB_X86_VARIANTS)
-    if (processorHasAvx2()) variants.push_back(&avx2ReverbBlockKernels());
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) variants.push_back(&avx2ReverbBlockKernels());
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq"))
+        variants.push_back(&avx512ReverbBlockKernels());
 #endif
     return variants;
 }

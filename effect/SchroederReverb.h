@@ -8,6 +8,7 @@
 // that, so processSample and the set... operations are safe on the audio thread.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -60,7 +61,7 @@ struct DelayLine {
     // either sign. A select, not a branch, so that loops over it vectorise.
     static double flushTiny(double value)
     {
-        const bool tiny = (value != 0.0) & (value > -1e-28) & (value < 1e-28);
+        const bool tiny = (std::fabs(value) < 1e-28) & (value != 0.0);
         return tiny ? 0.0 : value;
     }
 

@@ -242,11 +242,11 @@ struct NoMidi final : IMidiEventQueue {
     bool deliverEventsAt(uint32_t) override { return false; }
 };
 
-void BM_CoreBlockPath(benchmark::State& state)
+void runCoreBlockPath(benchmark::State& state, uint32_t frames, bool streaming,
+                      const ReverbBlockKernels* kernels)
 {
-    const auto frames = static_cast<uint32_t>(state.range(0));
-    const bool streaming = state.range(1) != 0;
     auto core = std::make_unique<PluginCore>();
+    if (kernels) core->useBlockKernels(*kernels);
     auto input = std::make_unique<InputAudio>();
     std::vector<float> outLeft(frames), outRight(frames);
     ResetSettings settings{kSampleRate, 32};
@@ -278,6 +278,24 @@ void BM_CoreBlockPath(benchmark::State& state)
     _mm_setcsr(savedCsr);
     state.SetLabel(core->getBlockKernels().name);
     reportFrames(state, frames);
+}
+
+void BM_CoreBlockPath(benchmark::State& state)
+{
+    runCoreBlockPath(state, static_cast<uint32_t>(state.range(0)), state.range(1) != 0, nullptr);
+}
+
+// The block path on each instruction-set variant this processor runs, at 512
+// frames with streaming input: shows what each wider vector unit buys.
+void BM_CoreVariant(benchmark::State& state)
+{
+    const auto variants = availableReverbBlockKernels();
+    const auto index = static_cast<size_t>(state.range(0));
+    if (index >= variants.size()) {
+        state.SkipWithError("this processor lacks the variant");
+        return;
+    }
+    runCoreBlockPath(state, 512, true, variants[index]);
 }
 
 // --- the whole process call of the bundle ------------------------------------------
@@ -336,6 +354,7 @@ BENCHMARK(BM_PlainFrameLoop)->Apply(blockSizes);
 BENCHMARK(BM_PlainBlockWise)->Apply(blockSizes);
 BENCHMARK(BM_CoreBlockPath)->Apply(blockSizes);
 BENCHMARK(BM_Process)->Apply(blockSizes);
+BENCHMARK(BM_CoreVariant)->ArgName("variant")->DenseRange(0, 2);
 
 std::string run(const char* benchmark, int frames, int streaming)
 {
