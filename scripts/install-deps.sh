@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
+  # runs the bundle on an emulated baseline x86-64 processor (no AVX)
+  qemu-user
 )
 
 missing=()
