@@ -5,6 +5,7 @@
 
 #include "KernelRecords.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -18,8 +19,8 @@
 // t + s to nearest adds s rounded to a multiple of u: the same q at every
 // step, unless s lies exactly halfway between two multiples (a tie, settled
 // by t's last bit). So k steps that stay below 2^e add exactly k * q. Ties,
-// binade crossings, zero, subnormal, negative and non-finite values take the
-// one-step-at-a-time path.
+// binade crossings and zero, subnormal, negative, extreme or non-finite values
+// take the one-step-at-a-time path.
 inline void advanceHostTime(HostTimeInfo& time, uint32_t frames, double secondsPerFrame)
 {
     time.absoluteFrameIndex += frames;
@@ -28,15 +29,17 @@ inline void advanceHostTime(HostTimeInfo& time, uint32_t frames, double secondsP
     uint32_t left = frames;
     const bool closedFormPossible = std::isfinite(s) && s > 0.0;
     while (left > 0) {
-        if (!closedFormPossible || !std::isnormal(t) || t < 0.0) {
+        // The binade from the bits (no library calls): t in [2^k, 2^(k+1)) with
+        // biased exponent field k + 1023. Zero, subnormal, negative, very small,
+        // huge and non-finite values take single steps.
+        const auto field = static_cast<uint32_t>((std::bit_cast<uint64_t>(t) >> 52) & 0x7ff);
+        if (!closedFormPossible || !(t > 0.0) || field <= 53 || field >= 0x7fe) {
             t += s;
             --left;
             continue;
         }
-        int exponent = 0;
-        std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
-        const double upper = std::ldexp(1.0, exponent);
-        const double spacing = std::ldexp(1.0, exponent - 53);
+        const double upper = std::bit_cast<double>(static_cast<uint64_t>(field + 1) << 52);
+        const double spacing = std::bit_cast<double>(static_cast<uint64_t>(field - 52) << 52);
         const double next = t + s;
         const double step = next - t;                           // exact: both in one binade
         const bool tie = std::fabs(s - step) == 0.5 * spacing;  // s - step is exact
