@@ -19,36 +19,46 @@ inline double flushTinyLane(double value)
     return tiny ? 0.0 : value;
 }
 
-void combStoreLoop(double* __restrict__ ring, const double* __restrict__ x,
-                   double* __restrict__ sum, int32_t count, double gain)
+double combStoreLoop(double* __restrict__ ring, const double* __restrict__ x,
+                     double* __restrict__ sum, int32_t count, double gain)
 {
+    double last = 0.0;
     for (int32_t i = 0; i < count; ++i) {
         const double y = flushTinyLane(ring[i] * gain + x[i]);
         ring[i] = y;
         sum[i] = y;
+        last = y;
     }
+    return last;
 }
 
-void combAccumulateLoop(double* __restrict__ ring, const double* __restrict__ x,
-                        double* __restrict__ sum, int32_t count, double gain)
+double combAccumulateLoop(double* __restrict__ ring, const double* __restrict__ x,
+                          double* __restrict__ sum, int32_t count, double gain)
 {
+    double last = 0.0;
     for (int32_t i = 0; i < count; ++i) {
         const double y = flushTinyLane(ring[i] * gain + x[i]);
         ring[i] = y;
         sum[i] += y;
+        last = y;
     }
+    return last;
 }
 
-void allPassLoop(double* __restrict__ ring, double* __restrict__ samples, int32_t count,
-                 double gain)
+double allPassLoop(double* __restrict__ ring, double* __restrict__ samples, int32_t count,
+                   double gain)
 {
     const double direct = 1.0 - gain * gain;
+    double last = 0.0;
     for (int32_t i = 0; i < count; ++i) {
         const double delayed = ring[i];
         const double x = samples[i];
         ring[i] = gain * delayed + x;
-        samples[i] = flushTinyLane(direct * delayed - gain * x);
+        const double y = flushTinyLane(direct * delayed - gain * x);
+        samples[i] = y;
+        last = y;
     }
+    return last;
 }
 
 void cleanInputLoop(const float* __restrict__ in, double* __restrict__ out, int32_t count)

@@ -19,15 +19,19 @@
 struct ReverbBlockKernels {
     const char* name;  // "baseline", "avx2", ...
 
+    // The three filter loops run count >= 1 samples and return the last output
+    // (in a register: reading it back from just-written memory would stall).
+    //
     // Comb over one ring segment: y = flush(ring[i] * gain + x[i]); ring[i] = y;
     // sum[i] = y.
-    void (*combStore)(double* ring, const double* x, double* sum, int32_t count, double gain);
+    double (*combStore)(double* ring, const double* x, double* sum, int32_t count, double gain);
     // The same, but sum[i] += y.
-    void (*combAccumulate)(double* ring, const double* x, double* sum, int32_t count, double gain);
+    double (*combAccumulate)(double* ring, const double* x, double* sum, int32_t count,
+                             double gain);
     // All-pass over one ring segment, in place on `samples`:
     // d = ring[i]; y = (1 - gain * gain) * d - gain * x; ring[i] = gain * d + x;
     // samples[i] = flush(y).
-    void (*allPass)(double* ring, double* samples, int32_t count, double gain);
+    double (*allPass)(double* ring, double* samples, int32_t count, double gain);
     // Input cleaning: to double, and 0 when the magnitude is below 1e-12 or
     // not finite.
     void (*cleanInput)(const float* in, double* out, int32_t count);

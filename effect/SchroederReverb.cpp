@@ -73,10 +73,8 @@ void CombFilter::processBlock(const double* input, double* sum, int32_t count, b
     }
     const auto pass = accumulate ? kernels.combAccumulate : kernels.combStore;
     forEachRun(count, [&](double* cells, int32_t offset, int32_t length) {
-        pass(cells, input + offset, sum + offset, length, gain);
+        output = pass(cells, input + offset, sum + offset, length, gain);
     });
-    // The comb stores exactly what it outputs, in the cell just behind the index.
-    output = ring()[(ringIndex == 0 ? ringLength : ringIndex) - 1];
 }
 
 void AllPassFilter::processBlock(double* samples, int32_t count, const ReverbBlockKernels& kernels)
@@ -84,12 +82,12 @@ void AllPassFilter::processBlock(double* samples, int32_t count, const ReverbBlo
     if (count <= 0) return;
     if (zeroDelay) {
         for (int32_t i = 0; i < count; ++i) samples[i] = flushTiny(samples[i]);
+        output = samples[count - 1];
     } else {
         forEachRun(count, [&](double* cells, int32_t offset, int32_t length) {
-            kernels.allPass(cells, samples + offset, length, gain);
+            output = kernels.allPass(cells, samples + offset, length, gain);
         });
     }
-    output = samples[count - 1];
 }
 
 SchroederReverb::SchroederReverb(int32_t maxDelaySamples, double combDelay1, double combGain1,

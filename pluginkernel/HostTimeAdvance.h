@@ -27,6 +27,16 @@ inline void advanceHostTime(HostTimeInfo& time, uint32_t frames, double secondsP
     const double s = secondsPerFrame;
     double t = time.absoluteTime;
     uint32_t left = frames;
+    // A short run is cheaper as plain additions: the closed form costs tens of
+    // cycles per binade, and the shell starts every block's time at zero, where
+    // the first frames cross a binade every few steps. A caller that advances
+    // before its block's work lets that short chain run alongside the work.
+    constexpr uint32_t kPlainAdditionsBelow = 64;
+    if (frames < kPlainAdditionsBelow) {
+        for (uint32_t i = 0; i < frames; ++i) t += s;
+        time.absoluteTime = t;
+        return;
+    }
     const bool closedFormPossible = std::isfinite(s) && s > 0.0;
     while (left > 0) {
         // The binade from the bits (no library calls): t in [2^k, 2^(k+1)) with

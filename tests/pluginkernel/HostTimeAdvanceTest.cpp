@@ -39,7 +39,7 @@ TEST(HostTimeAdvance, MatchesOneAdditionPerFrame)
         {"a tie from an odd last bit rounds the first step down", 1.0 + u1, 1.5 * u1, 1000},
         {"a step of half a spacing ties", 1.0, 0.5 * u1, 1000},
         {"a step below half a spacing vanishes", 1.0, 0.25 * u1, 1000},
-        {"just below a power of two", 2.0 - 3.0 * u1, u1, 40},
+        {"just below a power of two", 2.0 - 3.0 * u1, u1, 400},
         {"negative start", -5.0, 1.0 / 48000.0, 500000},
         {"subnormal start", std::numeric_limits<double>::denorm_min(), 1e-310, 100},
         {"huge step", 1.0, 1e300, 100},
