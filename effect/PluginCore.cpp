@@ -264,7 +264,7 @@ bool PluginCore::renderBlockWise(AudioBlockInfo& block)
     // The frame loop's per-frame additions, in closed form where that is exact.
     // Nothing reads the time during the block, so it moves on first, and a short
     // chain of additions can run alongside the filters.
-    if (block.hostTime) advanceHostTime(*block.hostTime, frameCount, 1.0 / sampleRate);
+    if (block.hostTime) hostTimeAdvancer.advance(*block.hostTime, frameCount, 1.0 / sampleRate);
     for (uint32_t start = 0; start < frameCount; start += kChunkFrames)
         renderChunk(block, start,
                     static_cast<int32_t>(std::min<uint32_t>(kChunkFrames, frameCount - start)));

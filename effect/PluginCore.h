@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlIds.h"
+#include "HostTimeAdvance.h"
 #include "PluginBase.h"
 #include "ReverbBlockKernels.h"
 #include "SchroederReverb.h"
@@ -154,6 +155,7 @@ private:
         alignas(64) std::array<double, kChunkFrames> wetRight;
     };
     ChunkScratch scratch{};
+    HostTimeAdvancer hostTimeAdvancer;  // the block-wise path's time keeping
 
     // Bound to the parameters of the same ids; written only at synchronisations.
     double m_dVolume = 0.0;

@@ -73,3 +73,35 @@ inline void advanceHostTime(HostTimeInfo& time, uint32_t frames, double secondsP
     }
     time.absoluteTime = t;
 }
+
+// advanceHostTime with a memory of its last call. A shell without the host's
+// timeline starts every block's time at zero, so consecutive blocks of one
+// size repeat the same start, step and length, and the same result is
+// returned without working it out again (the inputs are compared on their
+// bits, so the result is the same double).
+class HostTimeAdvancer {
+public:
+    void advance(HostTimeInfo& time, uint32_t frames, double secondsPerFrame)
+    {
+        const uint64_t start = std::bit_cast<uint64_t>(time.absoluteTime);
+        const uint64_t step = std::bit_cast<uint64_t>(secondsPerFrame);
+        if (remembered && start == lastStart && step == lastStep && frames == lastFrames) {
+            time.absoluteFrameIndex += frames;
+            time.absoluteTime = lastEnd;
+            return;
+        }
+        advanceHostTime(time, frames, secondsPerFrame);
+        remembered = true;
+        lastStart = start;
+        lastStep = step;
+        lastFrames = frames;
+        lastEnd = time.absoluteTime;
+    }
+
+private:
+    bool remembered = false;
+    uint64_t lastStart = 0;
+    uint64_t lastStep = 0;
+    uint32_t lastFrames = 0;
+    double lastEnd = 0.0;
+};

@@ -60,3 +60,29 @@ TEST(HostTimeAdvance, MatchesOneAdditionPerFrame)
         EXPECT_EQ(time.absoluteFrameIndex, 7u + c.frames) << c.name;
     }
 }
+
+// The remembered result may only be reused for the very same start, step and
+// length; any difference must be worked out afresh.
+TEST(HostTimeAdvance, AdvancerReusesOnlyAnIdenticalCall)
+{
+    struct Call {
+        double start, secondsPerFrame;
+        uint32_t frames;
+    };
+    const Call calls[] = {
+        {0.0, 1.0 / 48000.0, 512}, {0.0, 1.0 / 48000.0, 512}, {-0.0, 1.0 / 48000.0, 512},
+        {0.0, 1.0 / 44100.0, 512}, {0.0, 1.0 / 44100.0, 511}, {2.5, 1.0 / 44100.0, 511},
+        {2.5, 1.0 / 44100.0, 511}, {0.0, 1.0 / 44100.0, 32},  {0.0, 1.0 / 44100.0, 32},
+    };
+    HostTimeAdvancer advancer;
+    HostTimeInfo time;
+    for (const Call& call : calls) {
+        time.absoluteTime = call.start;
+        const uint64_t frameIndex = time.absoluteFrameIndex;
+        advancer.advance(time, call.frames, call.secondsPerFrame);
+        const double expected = oneFrameAtATime(call.start, call.secondsPerFrame, call.frames);
+        EXPECT_EQ(std::memcmp(&time.absoluteTime, &expected, sizeof expected), 0)
+            << call.start << " " << call.secondsPerFrame << " " << call.frames;
+        EXPECT_EQ(time.absoluteFrameIndex, frameIndex + call.frames);
+    }
+}
