@@ -192,3 +192,62 @@ TEST(PluginCoreBlockPath, EqualsTheFrameLoopBitForBit)
         }
     }
 }
+
+// Hosts may hand the same buffers for input and output. The block-wise path
+// reads a whole chunk of input before it writes that chunk's output, so
+// processing in place (also with the channels crossed) must give what the
+// frame loop gives with separate buffers.
+TEST(PluginCoreBlockPath, InPlaceBuffersGiveTheSameOutput)
+{
+    struct Layout {
+        const char* name;
+        uint32_t inputs, outputs;
+        bool crossed;     // output 0 is input 1 and output 1 is input 0
+        int32_t routing;  // InputChannel: chosen so an early write would clobber a source
+    };
+    const Layout layouts[] = {{"stereo, swapped routing", 2, 2, false, 3},
+                              {"stereo crossed", 2, 2, true, 0},
+                              {"mono to stereo", 1, 2, false, 0},
+                              {"mono", 1, 1, false, 0}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Side separate, inPlace;
+        separate.harness.virtualFrameCalls = true;
+        for (Side* side : {&separate, &inPlace}) {
+            side->reset(48000.0);
+            side->core->storeParameterValue(controlID::m_uOffOn, 1);
+            side->core->storeParameterValue(controlID::m_uInputChannel, layout.routing);
+        }
+        std::mt19937 random(3);
+        for (int block = 0; block < 12; ++block) {
+            const size_t frames = 700;  // more than one chunk
+            Block input;
+            for (uint32_t c = 0; c < layout.inputs; ++c)
+                input.push_back(makeSignal(Signal::Noise, frames, random));
+            const Block expected = separate.harness.run(input, layout.outputs);
+
+            // One buffer per channel of the wider side, shared by input and output.
+            Block buffers = input;
+            buffers.resize(layout.outputs, std::vector<float>(frames, 0.0f));
+            float* channels[2] = {buffers[0].data(), buffers.back().data()};
+            float* inputs[2] = {channels[0], channels[layout.inputs - 1]};
+            float* outputs[2] = {channels[layout.crossed ? 1 : 0],
+                                 channels[layout.crossed ? 0 : 1]};
+            AudioBlockInfo info;
+            info.inputs = inputs;
+            info.outputs = outputs;
+            info.inputChannelCount = layout.inputs;
+            info.outputChannelCount = layout.outputs;
+            info.inputFormat = layout.inputs;
+            info.outputFormat = layout.outputs;
+            info.frameCount = static_cast<uint32_t>(frames);
+            info.hostTime = &inPlace.harness.time;
+            info.midiQueue = &inPlace.harness.midi;
+            inPlace.core->processBlock(info);
+            Block actual;
+            for (uint32_t c = 0; c < layout.outputs; ++c)
+                actual.emplace_back(outputs[c], outputs[c] + frames);
+            ASSERT_TRUE(sameBits(expected, actual)) << "block " << block;
+        }
+    }
+}
