@@ -1,10 +1,12 @@
 #include "PluginCore.h"
 
 #include "FlushDenormals.h"
+#include "HostTimeAdvance.h"
 #include "PluginIdentity.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -229,7 +231,84 @@ bool PluginCore::endBlock(AudioBlockInfo&)
 
 bool PluginCore::processBlock(AudioBlockInfo& block)
 {
+    if (canRenderBlockWise(block)) return renderBlockWise(block);
     return runFrameLoop(block, [this](AudioFrameInfo& frame) { renderFrame(frame); });
+}
+
+// Exactly the blocks whose frame-loop result the block-wise path reproduces:
+// the layouts renderFrame handles with every channel it writes present, no
+// side output (the frame loop fills one with zeros), and no MIDI event to
+// deliver at a frame.
+bool PluginCore::canRenderBlockWise(AudioBlockInfo& block) const
+{
+    if (!description.processFrames || block.auxOutputChannelCount > 0) return false;
+    if (block.midiQueue && block.midiQueue->eventCount() > 0) return false;
+    const bool stereo = block.inputFormat == ChannelFormats::kStereo &&
+                        block.outputFormat == ChannelFormats::kStereo &&
+                        block.inputChannelCount == 2 && block.outputChannelCount == 2;
+    const bool monoIn = block.inputFormat == ChannelFormats::kMono && block.inputChannelCount == 1;
+    const bool monoOut =
+        block.outputFormat == ChannelFormats::kMono && block.outputChannelCount == 1;
+    const bool stereoOut =
+        block.outputFormat == ChannelFormats::kStereo && block.outputChannelCount == 2;
+    return stereo || (monoIn && (monoOut || stereoOut));
+}
+
+// The frame loop's sequence (beginBlock, the frames, host time, endBlock) with
+// the frames computed filter by filter.
+bool PluginCore::renderBlockWise(AudioBlockInfo& block)
+{
+    beginBlock(block);
+    const uint32_t frameCount = block.frameCount;
+    // The frame loop's per-frame additions, in closed form where that is exact.
+    // Nothing reads the time during the block, so it moves on first, and a short
+    // chain of additions can run alongside the filters.
+    if (block.hostTime) hostTimeAdvancer.advance(*block.hostTime, frameCount, 1.0 / sampleRate);
+    for (uint32_t start = 0; start < frameCount; start += kChunkFrames)
+        renderChunk(block, start,
+                    static_cast<int32_t>(std::min<uint32_t>(kChunkFrames, frameCount - start)));
+    endBlock(block);
+    return true;
+}
+
+// One chunk of a block that canRenderBlockWise accepted. Every input of the
+// chunk is read before any output is written, so a host that processes in
+// place (outputs aliasing inputs) gets what the frame loop gives it.
+void PluginCore::renderChunk(const AudioBlockInfo& block, uint32_t start, int32_t count)
+{
+    const ReverbBlockKernels& kernels = *blockKernels;
+    const bool effectOn = m_uOffOn == 1;
+    float* const outLeft = block.outputs[0] + start;
+    if (block.inputFormat == ChannelFormats::kStereo) {
+        float* const outRight = block.outputs[1] + start;
+        kernels.cleanInput(block.inputs[leftSourceChannel] + start, scratch.dryLeft.data(), count);
+        kernels.cleanInput(block.inputs[rightSourceChannel] + start, scratch.dryRight.data(),
+                           count);
+        if (effectOn) {
+            reverbLeft.processBlock(scratch.dryLeft.data(), scratch.wetLeft.data(), count, kernels);
+            reverbRight.processBlock(scratch.dryRight.data(), scratch.wetRight.data(), count,
+                                     kernels);
+            kernels.mixOutput(scratch.dryLeft.data(), scratch.wetLeft.data(), outLeft, count,
+                              m_dWetLevel, mixScale, m_dVolume);
+            kernels.mixOutput(scratch.dryRight.data(), scratch.wetRight.data(), outRight, count,
+                              m_dWetLevel, mixScale, m_dVolume);
+        } else {
+            kernels.scaleOutput(scratch.dryLeft.data(), outLeft, count, m_dVolume);
+            kernels.scaleOutput(scratch.dryRight.data(), outRight, count, m_dVolume);
+        }
+        return;
+    }
+
+    kernels.cleanInput(block.inputs[0] + start, scratch.dryLeft.data(), count);
+    if (effectOn) {
+        reverbLeft.processBlock(scratch.dryLeft.data(), scratch.wetLeft.data(), count, kernels);
+        kernels.mixOutput(scratch.dryLeft.data(), scratch.wetLeft.data(), outLeft, count,
+                          m_dWetLevel, mixScale, m_dVolume);
+    } else {
+        kernels.scaleOutput(scratch.dryLeft.data(), outLeft, count, m_dVolume);
+    }
+    if (block.outputFormat == ChannelFormats::kStereo)
+        std::memmove(block.outputs[1] + start, outLeft, static_cast<size_t>(count) * sizeof(float));
 }
 
 bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame); }

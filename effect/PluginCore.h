@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ControlIds.h"
+#include "HostTimeAdvance.h"
 #include "PluginBase.h"
+#include "ReverbBlockKernels.h"
 #include "SchroederReverb.h"
 
 #include <array>
@@ -14,7 +16,14 @@
 //
 // Lifecycle: constructed by the shell (parameters, factory preset and 44.1 kHz
 // reverberators are built here); initializeKernel once; reset with each audio
-// set-up; processBlock per block through the base's frame loop; destroyed.
+// set-up; processBlock per block; destroyed.
+//
+// processBlock runs the network filter by filter over the whole block (each
+// filter over the runs up to its ring's wrap point, vectorised) whenever that
+// gives exactly the frame loop's output: mono or stereo main buses in one of
+// the declared pairs, no side output, no MIDI event in the block. Anything
+// else goes through the base's frame loop and processFrame. Both paths share
+// the reverberators' state, so a block may take either.
 //
 // Parameter values reach the sound only at synchronisations: every fourth
 // block, beginBlock copies every parameter into its bound member and reacts
@@ -26,7 +35,8 @@ public:
     ~PluginCore() override;
 
     bool processFrame(AudioFrameInfo& frame) override;
-    // The base's frame loop with processFrame bound statically (inlined).
+    // The block-wise path where it applies, else the base's frame loop with
+    // processFrame bound statically (inlined). Same output bit for bit.
     bool processBlock(AudioBlockInfo& block) override;
     bool setParameterValue(int32_t controlId, double actualValue,
                            ParameterChangeInfo& info) override;
@@ -66,6 +76,10 @@ public:
     int32_t getIntegerSampleRate() const { return integerSampleRate; }
     int32_t getAppliedWideMode() const { return appliedWideMode; }
     int32_t getBlockCounter() const { return blockCounter; }
+    const ReverbBlockKernels& getBlockKernels() const { return *blockKernels; }
+    // Runs the block-wise path on another instruction-set variant (tests and
+    // benchmarks compare them). Not while a block runs.
+    void useBlockKernels(const ReverbBlockKernels& kernels) { blockKernels = &kernels; }
 
     // Comb gain for a base delay in ms and a reverb time in s.
     static double combGain(double baseDelayMs, double revTimeSeconds);
@@ -90,6 +104,9 @@ private:
     ReverbSettings settingsFor(const ScalingColumn& column) const;
     ReverbSettings initialReverbSettings() const;
     bool renderFrame(AudioFrameInfo& frame);
+    bool canRenderBlockWise(AudioBlockInfo& block) const;
+    bool renderBlockWise(AudioBlockInfo& block);
+    void renderChunk(const AudioBlockInfo& block, uint32_t start, int32_t count);
     static double allPassGain(double attenuationDb);
     void updateBlockConstants();
 
@@ -112,8 +129,9 @@ private:
     const double allPassGain2 = allPassGain(allPassAttenuationDb2);
     // Direct members: the frame path reaches them without a pointer hop.
     // Capacity one second at the base's initial rate (44.1 kHz), fixed for life.
-    SchroederReverb reverbLeft{static_cast<int32_t>(sampleRate), initialReverbSettings()};
-    SchroederReverb reverbRight{static_cast<int32_t>(sampleRate), initialReverbSettings()};
+    // The right one's rings take the cache-set staggers after the left one's.
+    SchroederReverb reverbLeft{static_cast<int32_t>(sampleRate), initialReverbSettings(), 0};
+    SchroederReverb reverbRight{static_cast<int32_t>(sampleRate), initialReverbSettings(), 6};
     int32_t syncPeriodBlocks = 4;
     int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
@@ -125,6 +143,19 @@ private:
     // The last Rev Time synchronised and its shared comb gain magnitude.
     double sharedGainRevTime = std::numeric_limits<double>::quiet_NaN();
     double sharedGain = 0.0;
+    // The block-wise path's inner loops, chosen for this processor at construction.
+    const ReverbBlockKernels* blockKernels = &bestReverbBlockKernels();
+    // Scratch of the block-wise path, which runs a block in chunks of this many
+    // frames: cleaned inputs and reverberator outputs, per channel.
+    static constexpr int32_t kChunkFrames = 256;
+    struct ChunkScratch {
+        alignas(64) std::array<double, kChunkFrames> dryLeft;
+        alignas(64) std::array<double, kChunkFrames> dryRight;
+        alignas(64) std::array<double, kChunkFrames> wetLeft;
+        alignas(64) std::array<double, kChunkFrames> wetRight;
+    };
+    ChunkScratch scratch{};
+    HostTimeAdvancer hostTimeAdvancer;  // the block-wise path's time keeping
 
     // Bound to the parameters of the same ids; written only at synchronisations.
     double m_dVolume = 0.0;

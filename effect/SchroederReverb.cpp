@@ -1,7 +1,18 @@
 #include "SchroederReverb.h"
 
+#include "ReverbBlockKernels.h"
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Distance between the rings of consecutive slots: 4416 bytes, one 4 KiB page
+// plus five cache lines, so twelve rings that start together fall into
+// different sets of a 4 KiB-indexed cache and of larger power-of-two ones.
+constexpr int32_t kRingSlotStride = 552;
+
+}  // namespace
 
 DelayLine::DelayLine(int32_t maxDelaySamples, double delaySamples, double gainValue)
     : bufferLength(2 * std::max(maxDelaySamples, 1)),
@@ -10,7 +21,7 @@ DelayLine::DelayLine(int32_t maxDelaySamples, double delaySamples, double gainVa
       gain(gainValue)
 {
     buffer = std::make_unique<double[]>(static_cast<size_t>(bufferLength));  // zeroed
-    placeReadIndex();
+    placeRing();
 }
 
 int32_t DelayLine::delaySamples() const
@@ -20,24 +31,63 @@ int32_t DelayLine::delaySamples() const
     return static_cast<int32_t>(delay);
 }
 
-void DelayLine::placeReadIndex()
+void DelayLine::placeRing()
 {
-    readIndex = -delaySamples();
-    if (readIndex < 0) readIndex += bufferLength;
+    const int32_t used = delaySamples();
+    zeroDelay = used == 0;
+    ringLength = std::max(used, 1);
+    ringIndex = 0;
+    // The stagger gives way where the ring would not fit behind it.
+    const int64_t wanted = static_cast<int64_t>(ringSlot) * kRingSlotStride;
+    ringStart = static_cast<int32_t>(std::min<int64_t>(wanted, bufferLength - ringLength));
 }
 
 void DelayLine::setDelayAndGain(double delaySamplesValue, double gainValue)
 {
     delay = delaySamplesValue;
     gain = gainValue;
-    writeIndex = 0;
-    placeReadIndex();
-    // With writeIndex at 0 the first D reads hit the last D cells; every other
-    // cell is written before it is read. Clearing those D cells is therefore
-    // exactly as good as clearing the whole buffer.
-    const int32_t cleared = delaySamples();
-    std::fill(buffer.get() + (bufferLength - cleared), buffer.get() + bufferLength, 0.0);
+    placeRing();
+    // Only the ring is ever read, so clearing it is as good as clearing the
+    // whole buffer.
+    std::fill(ring(), ring() + ringLength, 0.0);
     output = 0.0;
+}
+
+void DelayLine::setRingSlot(int32_t slot)
+{
+    ringSlot = std::max(slot, 0);
+    setDelayAndGain(delay, gain);
+}
+
+void CombFilter::processBlock(const double* input, double* sum, int32_t count, bool accumulate,
+                              const ReverbBlockKernels& kernels)
+{
+    if (count <= 0) return;
+    if (zeroDelay) {
+        for (int32_t i = 0; i < count; ++i) {
+            const double y = flushTiny(input[i]);
+            sum[i] = accumulate ? sum[i] + y : y;
+            output = y;
+        }
+        return;
+    }
+    const auto pass = accumulate ? kernels.combAccumulate : kernels.combStore;
+    forEachRun(count, [&](double* cells, int32_t offset, int32_t length) {
+        output = pass(cells, input + offset, sum + offset, length, gain);
+    });
+}
+
+void AllPassFilter::processBlock(double* samples, int32_t count, const ReverbBlockKernels& kernels)
+{
+    if (count <= 0) return;
+    if (zeroDelay) {
+        for (int32_t i = 0; i < count; ++i) samples[i] = flushTiny(samples[i]);
+        output = samples[count - 1];
+    } else {
+        forEachRun(count, [&](double* cells, int32_t offset, int32_t length) {
+            output = kernels.allPass(cells, samples + offset, length, gain);
+        });
+    }
 }
 
 SchroederReverb::SchroederReverb(int32_t maxDelaySamples, double combDelay1, double combGain1,
@@ -47,12 +97,13 @@ SchroederReverb::SchroederReverb(int32_t maxDelaySamples, double combDelay1, dou
                                  double allPassGain2)
     : SchroederReverb(maxDelaySamples,
                       ReverbSettings{combDelay1, combGain1, combDelay2, combGain2, combDelay3,
-                                     combGain3, combDelay4, combGain4, allPassDelay1,
-                                     allPassGain1, allPassDelay2, allPassGain2})
+                                     combGain3, combDelay4, combGain4, allPassDelay1, allPassGain1,
+                                     allPassDelay2, allPassGain2})
 {
 }
 
-SchroederReverb::SchroederReverb(int32_t maxDelaySamples, const ReverbSettings& initial)
+SchroederReverb::SchroederReverb(int32_t maxDelaySamples, const ReverbSettings& initial,
+                                 int32_t firstRingSlot)
     : comb1(maxDelaySamples, initial.combDelay1, initial.combGain1),
       comb2(maxDelaySamples, initial.combDelay2, initial.combGain2),
       comb3(maxDelaySamples, initial.combDelay3, initial.combGain3),
@@ -62,6 +113,22 @@ SchroederReverb::SchroederReverb(int32_t maxDelaySamples, const ReverbSettings& 
       maxDelay(maxDelaySamples),
       settings(initial)
 {
+    DelayLine* const lines[] = {&comb1, &comb2, &comb3, &comb4, &allPass1, &allPass2};
+    for (int32_t i = 0; i < 6; ++i) lines[i]->setRingSlot(firstRingSlot + i);
+}
+
+void SchroederReverb::processBlock(const double* input, double* out, int32_t count,
+                                   const ReverbBlockKernels& kernels)
+{
+    if (count <= 0) return;
+    // The sum is built in the order processSample adds: ((c1 + c2) + c3) + c4.
+    comb1.processBlock(input, out, count, false, kernels);
+    comb2.processBlock(input, out, count, true, kernels);
+    comb3.processBlock(input, out, count, true, kernels);
+    comb4.processBlock(input, out, count, true, kernels);
+    allPass1.processBlock(out, count, kernels);
+    allPass2.processBlock(out, count, kernels);
+    output = allPass2.output;
 }
 
 void SchroederReverb::setDelaysAndGains(const ReverbSettings& next)

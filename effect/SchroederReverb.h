@@ -7,56 +7,89 @@
 // Memory is allocated once, at construction; nothing below allocates after
 // that, so processSample and the set... operations are safe on the audio thread.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
+struct ReverbBlockKernels;
+
 // Shared state of the two delay-line filters.
 //
-// Invariant: readIndex trails writeIndex by the integer delay D modulo
-// bufferLength, with 0 <= D < bufferLength. A requested delay is truncated
-// towards zero; a negative or NaN one counts as 0, and one that does not fit
-// is held at bufferLength - 1, so no request can move an index outside the
-// buffer.
+// The buffer is allocated once with room for 2 * maxDelay samples, but only a
+// ring of exactly D cells (D the integer delay) is in use: the sample read at
+// ringIndex was written there D samples ago and is overwritten by this
+// sample's store. A short ring keeps the working set in cache, and the owner
+// can place each line's ring at a different offset in its buffer (the ring
+// slot) so that lines advancing in step do not compete for the same cache
+// sets.
+//
+// Invariant: 0 <= ringIndex < ringLength, ringLength = max(D, 1), and the
+// ring [ringStart, ringStart + ringLength) lies inside the buffer. A requested
+// delay is truncated towards zero; a negative or NaN one counts as 0, and one
+// that does not fit is held at bufferLength - 1, so no request can move an
+// index outside the buffer. With D = 0 the filter passes its input through
+// and the ring's one cell is never read for output.
 struct DelayLine {
     std::unique_ptr<double[]> buffer;  // bufferLength elements
-    int32_t readIndex = 0;
-    int32_t writeIndex = 0;
-    int32_t bufferLength = 0;  // always 2 * maxDelay
-    int32_t maxDelay = 0;      // capacity the record was built for, in samples
-    double delay = 0.0;        // in samples; only its integer part is used
+    int32_t ringIndex = 0;             // read and written this sample, from ringStart
+    int32_t ringStart = 0;             // first cell of the ring in the buffer
+    int32_t ringLength = 1;            // max(D, 1)
+    int32_t ringSlot = 0;              // cache-set stagger chosen by the owner
+    int32_t bufferLength = 0;          // always 2 * maxDelay
+    int32_t maxDelay = 0;              // capacity the record was built for, in samples
+    bool zeroDelay = true;             // D == 0: output follows the input
+    double delay = 0.0;                // in samples; only its integer part is used
     double gain = 0.0;
-    double output = 0.0;       // the last output sample
+    double output = 0.0;  // the last output sample
 
     DelayLine(int32_t maxDelaySamples, double delaySamples, double gainValue);
 
     // The integer delay actually used for `delay`.
     int32_t delaySamples() const;
     double getOutput() const { return output; }
-    // Restarts from silence with a new delay and gain. Equivalent to zeroing
-    // the whole buffer, but clears only the D cells that are read before they
-    // are written again, so the cost follows the delay in use.
+    // Restarts from silence with a new delay and gain; clears only the D cells
+    // of the new ring, so the cost follows the delay in use.
     void setDelayAndGain(double delaySamples, double gainValue);
     // Changes the coefficient only; the memory keeps ringing.
     void setGain(double gainValue) { gain = gainValue; }
+    // Moves the ring to another cache-set stagger; restarts from silence.
+    void setRingSlot(int32_t slot);
+
+    // Values this small recirculate as denormals for a long time; they are
+    // flushed to exactly zero. +-1e-28 itself passes, and so does a zero of
+    // either sign. A select, not a branch, so that loops over it vectorise.
+    static double flushTiny(double value)
+    {
+        const bool tiny = (std::fabs(value) < 1e-28) & (value != 0.0);
+        return tiny ? 0.0 : value;
+    }
 
 protected:
-    double& at(int32_t index) { return buffer.get()[index]; }
+    double* ring() { return buffer.get() + ringStart; }
 
     void advance()
     {
-        if (++readIndex >= bufferLength) readIndex = 0;
-        if (++writeIndex >= bufferLength) writeIndex = 0;
+        if (++ringIndex >= ringLength) ringIndex = 0;
     }
 
-    // Values this small recirculate as denormals for a long time; they are
-    // flushed to exactly zero. +-1e-28 itself passes.
-    static double flushTiny(double value)
+    // Runs `count` samples in pieces that end at the ring's wrap point, so that
+    // no piece reads a cell it has written itself: every piece is free of
+    // dependences and can be vectorised. `run(ringCells, offset, length)`.
+    template <class Run>
+    void forEachRun(int32_t count, Run&& run)
     {
-        return (value != 0.0 && value > -1e-28 && value < 1e-28) ? 0.0 : value;
+        for (int32_t done = 0; done < count;) {
+            const int32_t length = std::min(count - done, ringLength - ringIndex);
+            run(ring() + ringIndex, done, length);
+            done += length;
+            ringIndex += length;
+            if (ringIndex >= ringLength) ringIndex = 0;
+        }
     }
 
 private:
-    void placeReadIndex();
+    void placeRing();
 };
 
 // Feedback comb: y[n] = x[n] + g * y[n - D].
@@ -65,13 +98,20 @@ struct CombFilter : DelayLine {
 
     void processSample(double x)
     {
-        double y = at(readIndex) * gain + x;
-        if (readIndex == writeIndex) y = x;
+        double* const cell = ring() + ringIndex;
+        double y = *cell * gain + x;
+        if (zeroDelay) y = x;
         y = flushTiny(y);
         output = y;
-        at(writeIndex) = y;
+        *cell = y;
         advance();
     }
+
+    // `count` samples of `input`; their outputs are stored into `sum`
+    // (accumulate false) or added to it (accumulate true), exactly as
+    // processSample would give them one at a time.
+    void processBlock(const double* input, double* sum, int32_t count, bool accumulate,
+                      const ReverbBlockKernels& kernels);
 };
 
 // All-pass (-g + z^-D) / (1 - g z^-D), in the form
@@ -81,13 +121,18 @@ struct AllPassFilter : DelayLine {
 
     void processSample(double x)
     {
-        const double delayed = at(readIndex);
+        double* const cell = ring() + ringIndex;
+        const double delayed = *cell;
         double y = (1.0 - gain * gain) * delayed - gain * x;
-        if (readIndex == writeIndex) y = x;
+        if (zeroDelay) y = x;
         output = flushTiny(y);
-        at(writeIndex) = gain * delayed + x;
+        *cell = gain * delayed + x;
         advance();
     }
+
+    // `count` samples, in place: `samples` holds the input and receives the
+    // output, exactly as processSample would give them one at a time.
+    void processBlock(double* samples, int32_t count, const ReverbBlockKernels& kernels);
 };
 
 // Delays (in samples) and gains of the six filters, in network order.
@@ -108,11 +153,14 @@ struct SchroederReverb {
     double output = 0.0;
 
     // Every filter gets `maxDelay` of capacity (2 * maxDelay doubles each).
-    SchroederReverb(int32_t maxDelaySamples, double combDelay1, double combGain1,
-                    double combDelay2, double combGain2, double combDelay3, double combGain3,
-                    double combDelay4, double combGain4, double allPassDelay1,
-                    double allPassGain1, double allPassDelay2, double allPassGain2);
-    SchroederReverb(int32_t maxDelaySamples, const ReverbSettings& initial);
+    // The six rings take the cache-set staggers firstRingSlot .. firstRingSlot + 5;
+    // give each reverberator that runs alongside another its own range.
+    SchroederReverb(int32_t maxDelaySamples, double combDelay1, double combGain1, double combDelay2,
+                    double combGain2, double combDelay3, double combGain3, double combDelay4,
+                    double combGain4, double allPassDelay1, double allPassGain1,
+                    double allPassDelay2, double allPassGain2);
+    SchroederReverb(int32_t maxDelaySamples, const ReverbSettings& initial,
+                    int32_t firstRingSlot = 0);
 
     void processSample(double x)
     {
@@ -127,6 +175,10 @@ struct SchroederReverb {
         output = allPass2.output;
     }
     double getOutput() const { return output; }
+    // `count` samples from `input` into `out` (which may not alias it),
+    // filter by filter, bit for bit what processSample gives one at a time.
+    void processBlock(const double* input, double* out, int32_t count,
+                      const ReverbBlockKernels& kernels);
 
     // New delays and gains; all six filters restart from silence.
     void setDelaysAndGains(const ReverbSettings& next);

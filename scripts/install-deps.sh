@@ -18,7 +18,8 @@ packages=(
   fonts-dejavu-core zlib1g-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
-  # the kernel and the effect built for 64-bit ARM and run under emulation
+  # the kernel and the effect built for 64-bit ARM, and the bundle on a baseline
+  # x86-64 processor without AVX, run under emulation
   g++-aarch64-linux-gnu qemu-user
   # the Windows x64 build: cross compiler, binutils (windres, objdump), GoogleTest's
   # sources for it, and Wine to run its tests

@@ -1,5 +1,7 @@
 #include "SchroederReverb.h"
 
+#include "ReverbBlockKernels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,6 +26,16 @@ std::vector<double> impulseResponse(Filter& filter, int length)
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Position, last output and every ring cell, on the bits.
+bool sameLine(const DelayLine& a, const DelayLine& b)
+{
+    // A zero-delay line passes its input through and never reads its cell.
+    return a.ringIndex == b.ringIndex && a.ringLength == b.ringLength &&
+           sameBits(a.output, b.output) &&
+           (a.zeroDelay || std::memcmp(a.buffer.get() + a.ringStart, b.buffer.get() + b.ringStart,
+                                       static_cast<size_t>(a.ringLength) * sizeof(double)) == 0);
+}
 
 }  // namespace
 
@@ -222,5 +235,58 @@ TEST(SchroederReverb, CombsInParallelThenAllPassesInSeries)
     for (int n = 0; n < 100; ++n) {
         reverb.processSample(0.0);
         ASSERT_EQ(reverb.getOutput(), 0.0);
+    }
+}
+
+// processBlock runs each filter over ring segments with the block loops of one
+// instruction-set variant; it must give the one-sample path's values bit for
+// bit, including the flush of tiny values and the sign of zeros, for every
+// delay from 0 up and every way of cutting the input into blocks.
+TEST(SchroederReverb, BlockWiseEqualsSampleWise)
+{
+    struct Case {
+        const char* name;
+        ReverbSettings settings;
+    };
+    const Case cases[] = {
+        {"network delays",
+         {1183, -0.69, 2406, -0.6, 1756, -0.57, 2678, -0.57, 110, -0.6, 198, -0.6}},
+        {"zero and one-sample delays", {0, -0.69, 1, 0.5, 0, 0.9, 2, -0.3, 0, -0.6, 1, 0.6}},
+        {"short rings", {3, 0.9, 5, -0.9, 7, 0.5, 11, -0.5, 2, -0.6, 13, 0.6}},
+    };
+    // Values around the flush threshold and zeros of both signs, between noise.
+    const double awkward[] = {5e-29, -5e-29, 1e-28, -1e-28, -0.0, 0.0, 1e-300, -1e-29};
+    for (const ReverbBlockKernels* kernels : availableReverbBlockKernels()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kernels->name) + ", " + c.name);
+            SchroederReverb sampleWise(64, c.settings), blockWise(64, c.settings, 3);
+            std::mt19937 random(11);
+            std::uniform_real_distribution<double> sample(-1.0, 1.0);
+            std::uniform_int_distribution<int32_t> blockLength(1, 300);
+            for (int block = 0; block < 60; ++block) {
+                const int32_t length = blockLength(random);
+                std::vector<double> input(static_cast<size_t>(length)), output(input.size());
+                for (size_t i = 0; i < input.size(); ++i)
+                    input[i] = block % 3 == 0   ? awkward[i % std::size(awkward)]
+                               : block % 3 == 1 ? sample(random) * 1e-27
+                                                : sample(random);
+                blockWise.processBlock(input.data(), output.data(), length, *kernels);
+                for (size_t i = 0; i < input.size(); ++i) {
+                    sampleWise.processSample(input[i]);
+                    ASSERT_TRUE(sameBits(sampleWise.getOutput(), output[i]))
+                        << "block " << block << " sample " << i;
+                }
+                ASSERT_TRUE(sameBits(sampleWise.getOutput(), blockWise.getOutput()));
+                const DelayLine* sampleLines[] = {&sampleWise.comb1,    &sampleWise.comb2,
+                                                  &sampleWise.comb3,    &sampleWise.comb4,
+                                                  &sampleWise.allPass1, &sampleWise.allPass2};
+                const DelayLine* blockLines[] = {&blockWise.comb1,    &blockWise.comb2,
+                                                 &blockWise.comb3,    &blockWise.comb4,
+                                                 &blockWise.allPass1, &blockWise.allPass2};
+                for (size_t line = 0; line < 6; ++line)
+                    ASSERT_TRUE(sameLine(*sampleLines[line], *blockLines[line]))
+                        << "block " << block << " filter " << line;
+            }
+        }
     }
 }

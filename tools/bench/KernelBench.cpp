@@ -1,4 +1,4 @@
-// Kernel benchmarks: the cost of the frame loop against the two reverberators
+// Kernel benchmarks: the cost of PluginCore's block against the two reverberators
 // alone, and the cost of the block that applies a wide-mode change.
 //
 //   build/tools/bench/kernel-bench
@@ -43,7 +43,7 @@ void BM_TwoReverbs(benchmark::State& state)
 }
 BENCHMARK(BM_TwoReverbs)->Arg(32)->Arg(512);
 
-// PluginCore through the base's frame loop.
+// PluginCore's processBlock (its block-wise path for these stereo blocks).
 void BM_FrameLoop(benchmark::State& state)
 {
     const auto frames = static_cast<uint32_t>(state.range(0));
