@@ -6,10 +6,13 @@
 #include "TaperParameters.h"
 
 #include "base/source/fstring.h"
+#include "missing/iidequal.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,6 +35,20 @@ String wideText(const std::string& text)
     String converted(text.c_str());
     converted.toWideString(kCP_Utf8);
     return converted;
+}
+
+// True when the text starts with what the SDK's number scan reads as a
+// number, and that number is NaN or infinite ("nan", "-inf", "1e999").
+bool isNonFiniteNumber(const TChar* text)
+{
+    char ascii[128] = {};
+    for (size_t i = 0; i + 1 < sizeof ascii && text[i] != 0; ++i) {
+        if (text[i] > 0x7F) break;
+        ascii[i] = static_cast<char>(text[i]);
+    }
+    char* end = nullptr;
+    const double value = std::strtod(ascii, &end);
+    return end != ascii && !std::isfinite(value);
 }
 
 }  // namespace
@@ -59,7 +76,7 @@ tresult PLUGIN_API VST3Plugin::queryInterface(const TUID interfaceId, void** obj
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, IMidiMapping::iid)) {
+    if (iidEquals(interfaceId, IMidiMapping::iid)) {
         addRef();
         *obj = static_cast<IMidiMapping*>(this);
         return kResultOk;
@@ -305,7 +322,32 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
     if (string == nullptr) {
         return kInvalidArgument;
     }
-    return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
+    if (isNonFiniteNumber(string)) {
+        return kResultFalse;
+    }
+    ParamValue parsed = 0.0;
+    const tresult result = SingleComponentEffect::getParamValueByString(tag, string, parsed);
+    // The SDK's plain parameter passes a typed number through as normalized.
+    if (result != kResultOk || !sanitizeNormalized(parsed)) {
+        return result == kResultOk ? kResultFalse : result;
+    }
+    valueNormalized = parsed;
+    return kResultOk;
+}
+
+ParamValue PLUGIN_API VST3Plugin::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
+{
+    // A list indexes its entries with the value: the SDK's conversion turns
+    // NaN and infinities into a nonsense index. NaN means no value: the
+    // default entry; beyond the ends, the first or last entry.
+    const Parameter* parameter = getParameterObject(tag);
+    if (parameter != nullptr && parameter->getInfo().stepCount > 0) {
+        if (std::isnan(valueNormalized)) {
+            valueNormalized = parameter->getInfo().defaultNormalizedValue;
+        }
+        valueNormalized = std::clamp(valueNormalized, 0.0, 1.0);
+    }
+    return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
 }
 
 IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
