@@ -337,7 +337,9 @@ bool PluginRenderer::loadPresetBytes(const std::vector<uint8_t>& bytes, std::str
             return false;
         }
     }
-    // Bring the processor in line with every restored value at the first block.
+    // Bring the processor in line with every restored value at the first
+    // block; changes made before the load are superseded.
+    pendingChanges.clear();
     for (const Parameter& p : parameters()) {
         if (!(p.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)))
             pendingChanges.emplace_back(p.id, instance->controller()->getParamNormalized(p.id));
