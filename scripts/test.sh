@@ -3,7 +3,8 @@
 # twice: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer
 # (LeakSanitizer included, which checks the plug-in's create/terminate cycles
 # and module load/unload). A third, ThreadSanitizer build compiles only what the
-# concurrency tests need and runs them.
+# concurrency tests need and runs them. Last, a clang tree runs each fuzz target
+# for 60 s (scripts/fuzz.sh) and fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -28,3 +29,6 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thr
 cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests editor_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -L concurrency -j"$jobs"
+
+# Every input parser that takes bytes from outside, fuzzed for a bounded time.
+./scripts/fuzz.sh 60
