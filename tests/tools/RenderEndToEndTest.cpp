@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,8 +39,9 @@ protected:
 
     void SetUp() override
     {
+        // The process id keeps runs from several build trees at once apart.
         folder = fs::temp_directory_path() /
-                 ("tarrow-render-e2e-" +
+                 ("tarrow-render-e2e-" + std::to_string(getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);

@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,8 +32,7 @@ struct TempFolder {
     TempFolder()
     {
         path = fs::temp_directory_path() /
-               ("tarrow-render-test-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tarrow-render-test-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
