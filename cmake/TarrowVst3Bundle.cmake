@@ -57,7 +57,7 @@ function(_tarrow_linux_module name bundle_dir description)
   # the second load deadlocks. Hosts unload and reload plug-ins, so the module
   # stays resident once loaded.
   target_link_options(${name} PRIVATE -Wl,-z,nodelete)
-  if(NOT TARROW_SANITIZE)
+  if(NOT TARROW_SANITIZE AND NOT TARROW_FUZZ)
     # Sanitizer runtimes live in the host executable, so only a plain build can
     # insist that the module resolves everything it needs.
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

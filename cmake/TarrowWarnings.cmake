@@ -5,4 +5,9 @@ function(tarrow_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wdouble-promotion -Wformat=2 -Werror)
+  # The fuzz tree is built with clang, whose warnings differ from GCC's; the
+  # GCC trees enforce the warnings, the fuzz tree only reports them.
+  if(TARROW_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()

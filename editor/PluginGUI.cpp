@@ -1,6 +1,7 @@
 #include "PluginGUI.h"
 
 #include "CustomControls.h"
+#include "TypedValue.h"
 
 #include "ReservedControlIds.h"
 #include "ScaleGuiSizes.h"
@@ -8,7 +9,6 @@
 #include "lib/Resources.h"
 #include "lib/controls/CTextLabel.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,19 +17,6 @@ namespace VSTGUI {
 namespace {
 
 constexpr const char* kEditorTemplate = "Editor";
-
-// The leading number of `text` (blanks skipped, anything after the number,
-// such as units, ignored). False for no number or one beyond float range.
-bool leadingFloat(const std::string& text, float& number)
-{
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float parsed = std::strtof(start, &end);
-    if (end == start || errno == ERANGE || !std::isfinite(parsed)) return false;
-    number = parsed;
-    return true;
-}
 
 }  // namespace
 
@@ -295,15 +282,15 @@ void PluginGUI::textEntered(CControl* control, ParameterBinding& binding, double
                             double& normalizedValue)
 {
     auto* label = static_cast<CTextLabel*>(control);
-    float number = 0.f;
-    if (!leadingFloat(label->getText(), number)) {
+    const std::optional<float> typed =
+        typedValue(label->getText(), binding.minimum(), binding.maximum());
+    if (!typed) {
         // Not a number: the parameter keeps its value and the field shows it again.
         label->setText(binding.displayText());
         actualValue = std::nan("");
         return;
     }
-    // A typed value outside the range would reach the kernel unchecked.
-    number = static_cast<float>(std::fmin(std::fmax(number, binding.minimum()), binding.maximum()));
+    const float number = *typed;
     binding.pushValueToControls(number, control);
     label->setText(binding.displayText());
     actualValue = number;

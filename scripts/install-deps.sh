@@ -16,6 +16,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libpng-dev libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libexpat1-dev
   # fonts for the toolkit's text and the artwork's lettering; PNG compression for the artwork
   fonts-dejavu-core zlib1g-dev
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libfuzzer-14-dev libclang-rt-14-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
   # the kernel and the effect built for 64-bit ARM, and the bundle on a baseline

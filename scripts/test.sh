@@ -3,7 +3,8 @@
 # twice: once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer
 # (LeakSanitizer included, which checks the plug-in's create/terminate cycles
 # and module load/unload). A third, ThreadSanitizer build compiles only what the
-# concurrency tests need and runs them.
+# concurrency tests need and runs them. Last, a clang tree runs each fuzz target
+# for 60 s (scripts/fuzz.sh) and fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -44,3 +45,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 # The Windows tree (build-windows/, its own Wine prefix inside it).
 ./scripts/build-windows.sh
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
+
+# Every input parser that takes bytes from outside, fuzzed for a bounded time.
+./scripts/fuzz.sh 60

@@ -6,6 +6,7 @@
 // deletes. `referenceCount()` lets a test check that the plug-in released
 // everything it took.
 
+#include "missing/iidequal.h"
 #include "pluginterfaces/base/funknown.h"
 
 #include <atomic>
@@ -29,8 +30,8 @@ bool queryHostInterface(Interface* self, const Steinberg::TUID interfaceId, void
     if (obj == nullptr) {
         return false;
     }
-    if (Steinberg::FUnknownPrivate::iidEqual(interfaceId, Steinberg::FUnknown::iid) ||
-        Steinberg::FUnknownPrivate::iidEqual(interfaceId, Interface::iid)) {
+    if (Steinberg::iidEquals(interfaceId, Steinberg::FUnknown::iid) ||
+        Steinberg::iidEquals(interfaceId, Interface::iid)) {
         self->addRef();
         *obj = self;
         return true;

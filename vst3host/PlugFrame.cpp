@@ -1,4 +1,5 @@
 #include "PlugFrame.h"
+#include "missing/iidequal.h"
 
 #include <poll.h>
 
@@ -119,7 +120,7 @@ void PlugFrame::runFor(uint64_t milliseconds)
 tresult PLUGIN_API PlugFrame::queryInterface(const TUID interfaceId, void** obj)
 {
     if (queryHostInterface<IPlugFrame>(this, interfaceId, obj)) return kResultOk;
-    if (obj && FUnknownPrivate::iidEqual(interfaceId, Linux::IRunLoop::iid)) {
+    if (obj && iidEquals(interfaceId, Linux::IRunLoop::iid)) {
         addRef();
         *obj = static_cast<Linux::IRunLoop*>(this);
         return kResultOk;

@@ -1,4 +1,5 @@
 #include "RecordingComponentHandler.h"
+#include "missing/iidequal.h"
 
 using namespace Steinberg;
 
@@ -52,13 +53,13 @@ tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID interfac
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(interfaceId, Vst::IComponentHandler::iid)) {
+    if (iidEquals(interfaceId, FUnknown::iid) ||
+        iidEquals(interfaceId, Vst::IComponentHandler::iid)) {
         addRef();
         *obj = static_cast<Vst::IComponentHandler*>(this);
         return kResultOk;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, Vst::IUnitHandler::iid)) {
+    if (iidEquals(interfaceId, Vst::IUnitHandler::iid)) {
         addRef();
         *obj = static_cast<Vst::IUnitHandler*>(this);
         return kResultOk;

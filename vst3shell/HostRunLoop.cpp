@@ -1,10 +1,32 @@
 #include "HostRunLoop.h"
 
 #include "base/source/fobject.h"
+#include "missing/iidequal.h"
 
 namespace Steinberg {
 namespace Vst {
 namespace PluginShell {
+
+namespace {
+
+// Answers for `Interface`, and hands anything else to FObject with the id
+// copied to an aligned place (FObject compares ids word-wise).
+template <typename Interface, typename Forwarder>
+tresult queryForwarder(Forwarder* self, const TUID iid, void** obj)
+{
+    if (obj == nullptr) {
+        return kInvalidArgument;
+    }
+    if (iidEquals(iid, Interface::iid)) {
+        self->addRef();
+        *obj = static_cast<Interface*>(self);
+        return kResultOk;
+    }
+    const AlignedIid aligned(iid);
+    return self->FObject::queryInterface(aligned.id, obj);
+}
+
+}  // namespace
 
 class HostRunLoop::TimerForwarder : public FObject, public Linux::ITimerHandler {
 public:
@@ -12,9 +34,10 @@ public:
     void PLUGIN_API onTimer() override { target->onTimer(); }
 
     OBJ_METHODS(TimerForwarder, FObject)
-    DEFINE_INTERFACES
-    DEF_INTERFACE(Linux::ITimerHandler)
-    END_DEFINE_INTERFACES(FObject)
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        return queryForwarder<Linux::ITimerHandler>(this, iid, obj);
+    }
     REFCOUNT_METHODS(FObject)
 
 private:
@@ -27,9 +50,10 @@ public:
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override { target->onEvent(); }
 
     OBJ_METHODS(EventForwarder, FObject)
-    DEFINE_INTERFACES
-    DEF_INTERFACE(Linux::IEventHandler)
-    END_DEFINE_INTERFACES(FObject)
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        return queryForwarder<Linux::IEventHandler>(this, iid, obj);
+    }
     REFCOUNT_METHODS(FObject)
 
 private:

@@ -6,6 +6,7 @@
 
 #include "PluginBase.h"
 
+#include "missing/iidequal.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <cstring>
@@ -37,6 +38,12 @@ PluginEditor::~PluginEditor()
 {
     if (getFrame() || isAttached()) removed();
     for (auto& entry : updateHandlers) entry.second->release();
+}
+
+tresult PLUGIN_API PluginEditor::queryInterface(const TUID iid, void** obj)
+{
+    const AlignedIid aligned(iid);
+    return CPluginView::queryInterface(aligned.id, obj);
 }
 
 tresult PLUGIN_API PluginEditor::isPlatformTypeSupported(FIDString type)

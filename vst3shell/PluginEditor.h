@@ -51,6 +51,9 @@ public:
 
     size_t updateHandlerCount() const { return updateHandlers.size(); }
 
+    // Hands the SDK base an aligned copy of the id (it compares word-wise).
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
+
     OBJ_METHODS(PluginEditor, CPluginView)
     REFCOUNT_METHODS(CPluginView)
 

@@ -65,10 +65,13 @@ bool TaperedParameter::fromString(const TChar* string, ParamValue& normalized) c
         return false;
     }
     const auto actual = leadingNumber(string);
-    if (!actual) {
+    if (!actual || !std::isfinite(*actual)) {
         return false;
     }
-    normalized = toNormalized(*actual);
+    // Clamped first: the laws are defined on the range only (volt/octave
+    // takes a logarithm of the value).
+    normalized = toNormalized(
+        std::clamp(*actual, std::min(minPlain, maxPlain), std::max(minPlain, maxPlain)));
     return true;
 }
 

@@ -34,7 +34,8 @@ public:
 
     // The actual value, printed at the display precision.
     void toString(ParamValue valueNormalized, String128 string) const override;
-    // A number typed as actual value; false when the text holds none.
+    // A number typed as actual value, clamped to the range; false when the
+    // text holds no finite number.
     bool fromString(const TChar* string, ParamValue& valueNormalized) const override;
 
     OBJ_METHODS(TaperedParameter, Parameter)

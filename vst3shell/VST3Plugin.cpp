@@ -8,10 +8,13 @@
 #include "WideText.h"
 
 #include "base/source/fstring.h"
+#include "missing/iidequal.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -52,7 +55,7 @@ tresult PLUGIN_API VST3Plugin::queryInterface(const TUID interfaceId, void** obj
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, IMidiMapping::iid)) {
+    if (iidEquals(interfaceId, IMidiMapping::iid)) {
         addRef();
         *obj = static_cast<IMidiMapping*>(this);
         return kResultOk;
@@ -299,13 +302,39 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
         return kInvalidArgument;
     }
     // Only list parameters take text that is not a number (their entries'
-    // names); the SDK's scan would accept any text on Windows.
+    // names); the SDK's scan would accept any text on Windows. A number must
+    // be finite ("nan", "-inf" and "1e999" are refused).
     Parameter* parameter = getParameterObject(tag);
-    if (parameter != nullptr && FCast<StringListParameter>(parameter) == nullptr &&
-        !leadingNumber(string)) {
+    const std::optional<double> typed = leadingNumber(string);
+    if (typed && !std::isfinite(*typed)) {
         return kResultFalse;
     }
-    return SingleComponentEffect::getParamValueByString(tag, string, valueNormalized);
+    if (parameter != nullptr && FCast<StringListParameter>(parameter) == nullptr && !typed) {
+        return kResultFalse;
+    }
+    ParamValue parsed = 0.0;
+    const tresult result = SingleComponentEffect::getParamValueByString(tag, string, parsed);
+    // The SDK's plain parameter passes a typed number through as normalized.
+    if (result != kResultOk || !sanitizeNormalized(parsed)) {
+        return result == kResultOk ? kResultFalse : result;
+    }
+    valueNormalized = parsed;
+    return kResultOk;
+}
+
+ParamValue PLUGIN_API VST3Plugin::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
+{
+    // A list indexes its entries with the value: the SDK's conversion turns
+    // NaN and infinities into a nonsense index. NaN means no value: the
+    // default entry; beyond the ends, the first or last entry.
+    const Parameter* parameter = getParameterObject(tag);
+    if (parameter != nullptr && parameter->getInfo().stepCount > 0) {
+        if (std::isnan(valueNormalized)) {
+            valueNormalized = parameter->getInfo().defaultNormalizedValue;
+        }
+        valueNormalized = std::clamp(valueNormalized, 0.0, 1.0);
+    }
+    return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
 }
 
 IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)

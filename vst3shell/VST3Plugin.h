@@ -71,8 +71,13 @@ public:
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) override;
     tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
                                              String128 string) override;
+    // A text that scans as a number but not a finite one ("nan", "inf",
+    // "1e999") is refused (kResultFalse); the result is always within 0..1.
     tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
                                              ParamValue& valueNormalized) override;
+    // For a list (or any stepped) parameter, NaN gives its default entry and
+    // values beyond 0..1 (infinities included) the first or last entry.
+    ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) override;
     // The editor for the name "editor" (exactly) while the kernel exists, else none.
     IPlugView* PLUGIN_API createView(FIDString name) override;
 

@@ -106,6 +106,27 @@ TEST(UIDescriptionParse, AcceptsWellFormedAndRejectsMalformedDocuments)
     }
 }
 
+// Found by fuzzing: a count far outside int32's range was converted to an
+// integer as it stood (undefined behaviour, fatal under UBSan).
+TEST(UIDescriptionViews, CountsOutsideTheIntegerRangeArePinned)
+{
+    for (const char* count : {"2999999999999999999999999999", "-1e40", "nan", "-3"}) {
+        const std::string xml = std::string(R"(<vstgui-ui-description version="1">
+  <template name="Editor" class="CViewContainer" origin="0, 0" size="100, 100">
+    <view class="CAnimKnob" origin="0, 0" size="10, 10" sub-pixmaps=")") +
+                                count + R"("/>
+    <view class="CVuMeter" origin="10, 0" size="10, 50" num-led=")" +
+                                count + R"("/>
+  </template>
+</vstgui-ui-description>)";
+        auto description = makeOwned<UIDescription>(MemoryContentProvider(xml.data(), xml.size()));
+        ASSERT_TRUE(description->parse()) << description->getParseError();
+        CView* view = description->createView("Editor", nullptr);
+        ASSERT_NE(view, nullptr) << count;
+        view->forget();
+    }
+}
+
 TEST(UIDescriptionParse, MissingResourceFileFailsWithAReason)
 {
     setResourceFolder(std::filesystem::temp_directory_path().string());

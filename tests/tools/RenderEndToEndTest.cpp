@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,8 +39,10 @@ protected:
 
     void SetUp() override
     {
+        // The process id keeps runs from several build trees at once apart.
         folder = fs::temp_directory_path() /
-                 ("tarrow-render-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("tarrow-render-e2e-" + std::to_string(getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -61,7 +66,8 @@ protected:
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         auto slurp = [](const std::string& file) {
             std::ifstream in(file);
-            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return std::string((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         };
         result.out = slurp(path("stdout.txt"));
         result.err = slurp(path("stderr.txt"));
@@ -74,19 +80,22 @@ protected:
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string writeInput(const std::string& name, int rate, size_t channels, size_t frames, int format)
+    std::string writeInput(const std::string& name, int rate, size_t channels, size_t frames,
+                           int format)
     {
         AudioData audio;
         audio.sampleRate = rate;
         audio.channels.assign(channels, std::vector<float>(frames, 0.0f));
         for (size_t c = 0; c < channels; ++c)
             for (size_t n = 0; n < frames; ++n)
-                audio.channels[c][n] = static_cast<float>(0.3 * std::sin(0.02 * static_cast<double>(n) * static_cast<double>(c + 1)));
+                audio.channels[c][n] = static_cast<float>(
+                    0.3 * std::sin(0.02 * static_cast<double>(n) * static_cast<double>(c + 1)));
         std::string error;
         const std::string file = path(name);
         EXPECT_TRUE(writeAudioFileAtomically(file, audio, format, error)) << error;
@@ -125,10 +134,11 @@ TEST_F(RenderTest, RendersFilesAtTheirOwnRateAndChannelCount)
         ASSERT_EQ(out->channels.size(), c.channels);
         ASSERT_EQ(out->frameCount(), frames);
         // A fresh instance has the effect off at volume 1: the file comes out as it went in.
-        for (size_t n = 0; n < frames; n += 97) EXPECT_NEAR(out->channels[0][n], in->channels[0][n], 1e-4) << n;
+        for (size_t n = 0; n < frames; n += 97)
+            EXPECT_NEAR(out->channels[0][n], in->channels[0][n], 1e-4) << n;
 
-        const Result wet = run({"--block", std::to_string(c.block), "--set", "OffOn=SWITCH ON", "--set",
-                                "RevTime=0.5", input, output});
+        const Result wet = run({"--block", std::to_string(c.block), "--set", "OffOn=SWITCH ON",
+                                "--set", "RevTime=0.5", input, output});
         ASSERT_EQ(wet.exitCode, 0) << wet.err;
         EXPECT_EQ(wet.err, "") << "no progress bar when standard error is not a terminal";
         const auto reverb = readAudioFile(output, error);
@@ -152,7 +162,8 @@ TEST_F(RenderTest, ConvertsFormatAndHonoursFixedTailAndBypass)
     EXPECT_EQ(out->format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
 
     const std::string bypassed = path("bypassed.wav");
-    r = run({"--bypass", "--set", "OffOn=SWITCH ON", "--set", "Volume=0.5", "--tail", "0.5", input, bypassed});
+    r = run({"--bypass", "--set", "OffOn=SWITCH ON", "--set", "Volume=0.5", "--tail", "0.5", input,
+             bypassed});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     out = readAudioFile(bypassed, error);
     const auto in = readAudioFile(input, error);
@@ -184,8 +195,8 @@ TEST_F(RenderTest, StateFilesRoundTripAndListShowsValues)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(currentText(r.out, "RevTime"), "1.50") << r.out;
     EXPECT_EQ(currentText(r.out, "InputChannel"), "Swap") << r.out;
-    for (const char* title : {"Volume", "RevTime", "WetLevel", "InputChannel", "OffOn", "VIEW", "Gain",
-                              "WideModeOFFON", "Scale GUI", "Bypass"})
+    for (const char* title : {"Volume", "RevTime", "WetLevel", "InputChannel", "OffOn", "VIEW",
+                              "Gain", "WideModeOFFON", "Scale GUI", "Bypass"})
         EXPECT_NE(r.out.find(title), std::string::npos) << title;
 
     r = run({"--preset", "Factory Preset", "--load-state", preset, "--list"});
@@ -195,8 +206,10 @@ TEST_F(RenderTest, StateFilesRoundTripAndListShowsValues)
 
 TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
 {
-    const std::string input = writeInput("in.wav", 44100, 2, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    const std::string surround = writeInput("surround.wav", 44100, 3, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string input =
+        writeInput("in.wav", 44100, 2, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string surround =
+        writeInput("surround.wav", 44100, 3, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     std::ofstream(path("notaudio.wav")) << "hello";
     std::ofstream(path("notapreset.vstpreset")) << "hello";
     const std::string output = path("out.wav");
@@ -227,7 +240,8 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(output)) << c.mentions;
     }
-    EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "notapreset.vstpreset", "notaudio.wav", "surround.wav"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "notapreset.vstpreset", "notaudio.wav",
+                                                 "surround.wav"}));
 }
 
 TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)
@@ -245,7 +259,96 @@ TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::vector<std::string> written;
-    for (const auto& entry : fs::directory_iterator(path("demo"))) written.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(path("demo")))
+        written.push_back(entry.path().filename());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"decay.png", "dry.wav", "wet.wav"}));
+}
+
+TEST_F(RenderTest, DamagedPresetsFailWithExitOneAndSayWhatIsWrong)
+{
+    const std::string preset = path("good.vstpreset");
+    ASSERT_EQ(run({"--set", "RevTime=1.5", "--save-state", preset}).exitCode, 0);
+    std::ifstream in(preset, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 48u + 20u);
+    // Where the saved file keeps its chunk list, and the first entry's fields.
+    uint64_t listAt = 0;
+    std::memcpy(&listAt, good.data() + 40, 8);
+    const size_t entryOffsetField = static_cast<size_t>(listAt) + 12;
+    auto with = [&](size_t at, uint64_t value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &value, 8);
+        return bytes;
+    };
+    std::string otherClass = good;
+    otherClass[8] = otherClass[8] == '0' ? '1' : '0';
+    std::string shortState = good;  // the component chunk holds its format word only
+    const uint64_t eight = 8;
+    std::memcpy(shortState.data() + entryOffsetField + 8, &eight, 8);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"list-offset-huge", with(40, 4294967295u), "chunk list offset lies outside"},
+        {"entry-offset-minus-48", with(entryOffsetField, uint64_t(-48)), "chunk's offset or size"},
+        {"entry-size-huge", with(entryOffsetField + 8, uint64_t(1) << 40),
+         "chunk's offset or size"},
+        {"truncated", good.substr(0, good.size() - 10), "runs past the end"},
+        {"text", "hello", "bad header"},
+        {"other-class", otherClass, "another plug-in"},
+        {"short-state", shortState, "state chunk is too short"},
+    };
+    const std::string input = writeInput("in.wav", 44100, 1, 100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    for (const Case& c : cases) {
+        const std::string damaged = path(std::string(c.name) + ".vstpreset");
+        std::ofstream(damaged, std::ios::binary) << c.bytes;
+        const Result r = run({"--load-state", damaged, input, path("out.wav")});
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(damaged), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(path("out.wav"))) << c.name;
+    }
+}
+
+TEST_F(RenderTest, StateFilesThatAreNotRegularFilesFailCleanly)
+{
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {folder.string(), std::string("/dev/zero"), fifo}) {
+        const Result r = run({"--load-state", target, "--list"});
+        EXPECT_EQ(r.exitCode, 1) << target << ": " << r.err;  // not 134 (an uncaught exception)
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RenderTest, PathsThatClashAreUsageErrorsBeforeAnythingIsTouched)
+{
+    const std::string song =
+        writeInput("song.wav", 44100, 2, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const auto songSize = fs::file_size(song);
+    const std::string out = path("out.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--save-state", song, song, out}, "name the same file"},
+        {{"--save-state", out, song, out}, "name the same file"},
+        {{song, song}, "name the same file"},
+        {{"--load-state", "", song, out}, "--load-state needs a path"},
+        {{"--save-state", "", song, out}, "--save-state needs a path"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.expected << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(fs::file_size(song), songSize) << "the input is untouched";
+        EXPECT_FALSE(fs::exists(out)) << c.expected;
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"song.wav"});
 }

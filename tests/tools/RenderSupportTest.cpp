@@ -1,13 +1,18 @@
 #include "AudioFile.h"
 #include "DecayAnalysis.h"
+#include "PresetFileReader.h"
 #include "RenderOptions.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +32,8 @@ struct TempFolder {
     TempFolder()
     {
         path = fs::temp_directory_path() /
-               ("tarrow-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("tarrow-render-test-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -36,7 +41,8 @@ struct TempFolder {
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(path))
+            names.push_back(entry.path().filename());
         return names;
     }
 };
@@ -48,7 +54,8 @@ AudioData sine(int rate, size_t channels, size_t frames)
     audio.channels.assign(channels, std::vector<float>(frames));
     for (size_t c = 0; c < channels; ++c)
         for (size_t n = 0; n < frames; ++n)
-            audio.channels[c][n] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(n * (c + 1))));
+            audio.channels[c][n] =
+                static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(n * (c + 1))));
     return audio;
 }
 
@@ -57,10 +64,12 @@ AudioData sine(int rate, size_t channels, size_t frames)
 TEST(RenderOptions, ParsesEveryOption)
 {
     std::string error;
-    const auto options = parse({"--plugin", "/x/Tarrow.vst3", "--set", "OffOn=SWITCH ON", "--set",
-                                "RevTime=1.5", "--preset", "Factory Preset", "--bypass", "--tail",
-                                "2.5", "--block", "100", "--format", "flac", "--load-state", "a.vstpreset",
-                                "--save-state", "b.vstpreset", "--quiet", "in.wav", "out.flac"},
+    const auto options = parse({"--plugin",    "/x/Tarrow.vst3", "--set",       "OffOn=SWITCH ON",
+                                "--set",       "RevTime=1.5",    "--preset",    "Factory Preset",
+                                "--bypass",    "--tail",         "2.5",         "--block",
+                                "100",         "--format",       "flac",        "--load-state",
+                                "a.vstpreset", "--save-state",   "b.vstpreset", "--quiet",
+                                "in.wav",      "out.flac"},
                                error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->pluginPath, "/x/Tarrow.vst3");
@@ -104,6 +113,13 @@ TEST(RenderOptions, UsageErrorsNameTheProblem)
         {{"--frobnicate"}, "unknown option"},
         {{"only-input.wav"}, "output"},
         {{"a", "b", "c"}, "too many"},
+        // An empty path names no file: never skipped, never a default.
+        {{"--load-state", ""}, "--load-state needs a path"},
+        {{"--save-state", "", "a", "b"}, "--save-state needs a path"},
+        {{"--plugin", ""}, "--plugin needs a path"},
+        {{"--demo-dir", ""}, "--demo-dir needs a path"},
+        {{"", "out.wav"}, "empty text"},
+        {{"in.wav", ""}, "empty text"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -122,7 +138,9 @@ TEST(AudioFile, RoundTripsEachFormat)
         size_t channels;
         double tolerance;
     };
-    const Case cases[] = {{"wav", 44100, 1, 1e-6}, {"flac", 96000, 2, 1e-6}, {"aiff", 48000, 2, 1e-6},
+    const Case cases[] = {{"wav", 44100, 1, 1e-6},
+                          {"flac", 96000, 2, 1e-6},
+                          {"aiff", 48000, 2, 1e-6},
                           {"ogg", 44100, 2, 0.05}};
     for (const Case& c : cases) {
         const AudioData audio = sine(c.rate, c.channels, 10007);
@@ -130,7 +148,8 @@ TEST(AudioFile, RoundTripsEachFormat)
         const auto container = formatFromName(c.name);
         ASSERT_TRUE(container) << c.name;
         std::string error;
-        ASSERT_TRUE(writeAudioFileAtomically(path, audio, outputFormat(*container, 0), error)) << error;
+        ASSERT_TRUE(writeAudioFileAtomically(path, audio, outputFormat(*container, 0), error))
+            << error;
         const auto read = readAudioFile(path, error);
         ASSERT_TRUE(read) << error;
         EXPECT_EQ(read->sampleRate, c.rate);
@@ -168,7 +187,8 @@ TEST(AudioFile, FailuresLeaveNothingBehind)
     const std::string existing = (folder.path / "keep.wav").string();
     ASSERT_TRUE(writeAudioFileAtomically(existing, audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, error));
     const auto sizeBefore = fs::file_size(existing);
-    EXPECT_FALSE(writeAudioFileAtomically(existing, sine(1000000, 2, 10), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, error));
+    EXPECT_FALSE(writeAudioFileAtomically(existing, sine(1000000, 2, 10),
+                                          SF_FORMAT_FLAC | SF_FORMAT_PCM_16, error));
     EXPECT_EQ(fs::file_size(existing), sizeBefore);
 
     const auto left = folder.entries();
@@ -186,7 +206,8 @@ TEST(DecayAnalysis, MeasuresTheSlopeOfAnExponentialDecay)
         // Amplitude falls 60 dB in rt60 seconds: energy per sample e^(-2 k n).
         const double k = std::log(1000.0) / (c.rt60 * rate);
         for (size_t n = 0; n < response.size(); ++n)
-            response[n] = static_cast<float>(std::exp(-k * static_cast<double>(n)) * (n % 2 ? 1.0 : -1.0));
+            response[n] =
+                static_cast<float>(std::exp(-k * static_cast<double>(n)) * (n % 2 ? 1.0 : -1.0));
         const DecayCurve curve = energyDecayCurve({response}, rate);
         EXPECT_DOUBLE_EQ(curve.decibels[0], 0.0);
         EXPECT_NEAR(estimateRt60(curve), c.rt60, 0.02 * c.rt60);
@@ -195,4 +216,214 @@ TEST(DecayAnalysis, MeasuresTheSlopeOfAnExponentialDecay)
     const DecayCurve flat = energyDecayCurve({std::vector<float>(1000, 1.0f)}, 1000.0);
     EXPECT_NEAR(estimateRt60(flat), 0.0, 1e-9);
     EXPECT_EQ(estimateRt60(energyDecayCurve({}, 1000.0)), 0.0);
+}
+
+TEST(RenderOptions, FilesWrittenMustNotBeFilesUsedOtherwise)
+{
+    TempFolder folder;
+    const std::string song = (folder.path / "song.wav").string();
+    const std::string preset = (folder.path / "a.vstpreset").string();
+    std::ofstream(song) << "audio";
+    std::ofstream(preset) << "preset";
+    fs::create_symlink(song, folder.path / "link.wav");
+    fs::create_hard_link(song, folder.path / "hard.wav");
+    const std::string link = (folder.path / "link.wav").string();
+    const std::string hard = (folder.path / "hard.wav").string();
+    const std::string fresh = (folder.path / "out.wav").string();
+    const std::string freshToo = (folder.path / "sub/../out.wav").string();
+    fs::create_directories(folder.path / "sub");
+
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* clash;  // none: allowed
+    };
+    const Case cases[] = {
+        {{"--save-state", song.c_str(), song.c_str(), fresh.c_str()}, "the input and --save-state"},
+        {{"--save-state", fresh.c_str(), song.c_str(), fresh.c_str()},
+         "the output and --save-state"},
+        {{song.c_str(), link.c_str()}, "the input and the output"},
+        {{song.c_str(), hard.c_str()}, "the input and the output"},
+        {{"--load-state", preset.c_str(), song.c_str(), preset.c_str()},
+         "the output and --load-state"},
+        {{"--save-state", fresh.c_str(), "--load-state", preset.c_str(), song.c_str(),
+          freshToo.c_str()},
+         "the output and --save-state"},  // neither exists yet: the normalised paths match
+        {{"--load-state", preset.c_str(), "--save-state", preset.c_str()}, nullptr},  // an update
+        {{"--load-state", song.c_str(), song.c_str(), fresh.c_str()}, nullptr},  // both only read
+        {{"--save-state", preset.c_str(), song.c_str(), fresh.c_str()}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto options = parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        const bool distinct = checkDistinctFiles(*options, error);
+        if (c.clash == nullptr) {
+            EXPECT_TRUE(distinct) << error;
+        } else {
+            EXPECT_FALSE(distinct) << c.clash;
+            EXPECT_NE(error.find(c.clash), std::string::npos) << error;
+        }
+    }
+}
+
+namespace {
+
+// A .vstpreset file as a DAW writes one: header, chunk data, chunk list.
+struct PresetBuilder {
+    std::string classId = "0123456789ABCDEF0123456789ABCDEF";
+    struct Chunk {
+        std::string id;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Chunk> chunks = {{"Comp", std::vector<uint8_t>(82, 7)}};
+
+    static void put(std::vector<uint8_t>& out, uint64_t value, size_t bytes)
+    {
+        for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> out = {'V', 'S', 'T', '3'};
+        put(out, 1, 4);
+        out.insert(out.end(), classId.begin(), classId.end());
+        put(out, 0, 8);  // the list offset, filled in below
+        std::vector<uint64_t> offsets;
+        for (const Chunk& chunk : chunks) {
+            offsets.push_back(out.size());
+            out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+        }
+        const uint64_t listOffset = out.size();
+        for (size_t i = 0; i < 8; ++i) out[40 + i] = static_cast<uint8_t>(listOffset >> (8 * i));
+        out.insert(out.end(), {'L', 'i', 's', 't'});
+        put(out, chunks.size(), 4);
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            out.insert(out.end(), chunks[i].id.begin(), chunks[i].id.end());
+            put(out, offsets[i], 8);
+            put(out, chunks[i].data.size(), 8);
+        }
+        return out;
+    }
+};
+
+// Overwrites `bytes` at `at` with a little-endian number of `size` bytes.
+void poke(std::vector<uint8_t>& bytes, size_t at, uint64_t value, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Offsets in a file built by PresetBuilder with its one 82-byte "Comp" chunk.
+constexpr size_t kListOffsetField = 40;
+constexpr size_t kListAt = 48 + 82;
+constexpr size_t kCountField = kListAt + 4;
+constexpr size_t kFirstEntryOffset = kListAt + 8 + 4;
+constexpr size_t kFirstEntrySize = kFirstEntryOffset + 8;
+
+}  // namespace
+
+TEST(PresetFileReader, TakesTheChunksOfAValidFile)
+{
+    PresetBuilder builder;
+    builder.chunks.push_back({"Info", {'<', 'x', '/', '>'}});
+    builder.chunks.push_back({"Cont", {1, 2, 3}});
+    const auto bytes = builder.bytes();
+    std::string error;
+    const auto contents = parsePresetFile(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(contents) << error;
+    EXPECT_EQ(contents->classId, builder.classId);
+    EXPECT_EQ(contents->componentState, builder.chunks[0].data);
+    ASSERT_TRUE(contents->controllerState);
+    EXPECT_EQ(*contents->controllerState, (std::vector<uint8_t>{1, 2, 3}));
+
+    const auto plain = PresetBuilder().bytes();
+    const auto withoutController = parsePresetFile(plain.data(), plain.size(), error);
+    ASSERT_TRUE(withoutController) << error;
+    EXPECT_FALSE(withoutController->controllerState);
+}
+
+TEST(PresetFileReader, RefusesDamagedFilesSayingWhatIsWrong)
+{
+    using Damage = std::function<void(std::vector<uint8_t>&)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& b) { b.clear(); }, "bad header"},
+        {"shorter than the header", [](auto& b) { b.resize(47); }, "bad header"},
+        {"wrong magic", [](auto& b) { b[0] = 'X'; }, "bad header"},
+        {"list offset 4294967295", [](auto& b) { poke(b, kListOffsetField, 0xFFFFFFFFu, 8); },
+         "chunk list offset lies outside"},
+        {"list offset negative", [](auto& b) { poke(b, kListOffsetField, ~uint64_t{0}, 8); },
+         "chunk list offset lies outside"},
+        {"list offset inside the header", [](auto& b) { poke(b, kListOffsetField, 8, 8); },
+         "chunk list offset lies outside"},
+        {"list header cut off", [](auto& b) { b.resize(kListAt + 6); },
+         "chunk list offset lies outside"},
+        {"list offset at chunk data", [](auto& b) { poke(b, kListOffsetField, 48, 8); },
+         "no chunk list"},
+        {"entry count past the end", [](auto& b) { poke(b, kCountField, 2, 4); },
+         "runs past the end"},
+        {"entry count negative", [](auto& b) { poke(b, kCountField, 0x80000000u, 4); },
+         "runs past the end"},
+        {"entry offset -48", [](auto& b) { poke(b, kFirstEntryOffset, uint64_t(-48), 8); },
+         "chunk's offset or size lies outside"},
+        {"entry offset past the end", [](auto& b) { poke(b, kFirstEntryOffset, b.size() + 1, 8); },
+         "chunk's offset or size lies outside"},
+        {"entry size past the end", [](auto& b) { poke(b, kFirstEntrySize, b.size(), 8); },
+         "chunk's offset or size lies outside"},
+        {"offset plus size wraps around",
+         [](auto& b) {
+             poke(b, kFirstEntryOffset, 48, 8);
+             poke(b, kFirstEntrySize, ~uint64_t{0} - 40, 8);
+         },
+         "chunk's offset or size lies outside"},
+        {"no component chunk", [](auto& b) { std::memcpy(&b[kFirstEntryOffset - 4], "Junk", 4); },
+         "no component state"},
+        {"no entries", [](auto& b) { poke(b, kCountField, 0, 4); }, "no component state"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = PresetBuilder().bytes();
+        c.damage(bytes);
+        std::string error;
+        EXPECT_FALSE(parsePresetFile(bytes.data(), bytes.size(), error)) << c.what;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(PresetFileReader, ReadsOnlySmallRegularFiles)
+{
+    TempFolder folder;
+    const std::string valid = (folder.path / "valid.vstpreset").string();
+    const auto bytes = PresetBuilder().bytes();
+    std::ofstream(valid, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::string large = (folder.path / "large.vstpreset").string();
+    std::ofstream(large).close();
+    fs::resize_file(large, kMaxPresetFileBytes + 1);
+    const std::string fifo = (folder.path / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    std::string error;
+    const auto read = readPresetFileBytes(valid, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, bytes);
+
+    struct Case {
+        std::string path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {folder.path.string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // would never end
+        {fifo, "not a regular file"},         // would block
+        {large, "too large"},
+        {(folder.path / "missing.vstpreset").string(), "cannot read"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(readPresetFileBytes(c.path, error)) << c.path;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << "names the file: " << error;
+    }
 }

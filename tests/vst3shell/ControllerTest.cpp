@@ -6,6 +6,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace TarrowTest {
@@ -134,6 +135,68 @@ TEST_F(ControllerTest, HostValuesOutsideTheRangeAreClampedAndNaNIgnored)
     EXPECT_EQ(controller().setParamNormalized(Ids::wetLevel, std::nan("")), kResultFalse);
     EXPECT_DOUBLE_EQ(controller().getParamNormalized(Ids::wetLevel), 1.0);
     EXPECT_EQ(saveState(), before);
+}
+
+TEST_F(ControllerTest, TypedTextGivesAFiniteNormalizedValueOrFails)
+{
+    struct Case {
+        ParamID id;
+        const char* text;
+        tresult result;
+        double normalized;  // when accepted
+    };
+    const Case cases[] = {
+        {Ids::volume, "nan", kResultFalse, 0.0},
+        {Ids::volume, "-inf", kResultFalse, 0.0},
+        {Ids::volume, "1e999", kResultFalse, 0.0},
+        {Ids::wetLevel, "nan", kResultFalse, 0.0},
+        {Ids::wetLevel, "inf", kResultFalse, 0.0},
+        {Ids::bypass, "NaN", kResultFalse, 0.0},
+        {Ids::volume, "loud", kResultFalse, 0.0},
+        // Finite numbers outside the range clamp to it before the taper.
+        {Ids::volume, "-0.1", kResultTrue, 0.0},
+        {Ids::volume, "0", kResultTrue, 0.0},
+        {Ids::volume, "7", kResultTrue, 1.0},
+        {Ids::wetLevel, "-0.1", kResultTrue, 0.0},
+        {Ids::wetLevel, "3", kResultTrue, 1.0},
+        {Ids::bypass, "5", kResultTrue, 1.0},
+        {Ids::bypass, "-2", kResultTrue, 0.0},
+        {Ids::inputChannel, "Swap", kResultTrue, 1.0},
+    };
+    for (const Case& c : cases) {
+        String128 text{};
+        UString(text, 128).fromAscii(c.text);
+        ParamValue typed = 0.5;
+        EXPECT_EQ(controller().getParamValueByString(c.id, text, typed), c.result)
+            << c.id << " " << c.text;
+        if (c.result == kResultTrue) {
+            EXPECT_DOUBLE_EQ(typed, c.normalized) << c.id << " " << c.text;
+        } else {
+            EXPECT_EQ(typed, 0.5) << "untouched on failure: " << c.id << " " << c.text;
+        }
+    }
+}
+
+TEST_F(ControllerTest, ListParametersMapNonFiniteValuesToAnEntry)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        ParamID id;
+        double firstEntry, lastEntry, defaultEntry;
+    };
+    const Case cases[] = {
+        {Ids::wideMode, 0.0, 1.0, 0.0},  {Ids::inputChannel, 0.0, 3.0, 0.0},
+        {Ids::view, 0.0, 2.0, 0.0},      {Ids::offOn, 0.0, 1.0, 0.0},
+        {Ids::scaleGui, 0.0, 5.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(controller().normalizedParamToPlain(c.id, nan), c.defaultEntry) << c.id;
+        EXPECT_EQ(controller().normalizedParamToPlain(c.id, -inf), c.firstEntry) << c.id;
+        EXPECT_EQ(controller().normalizedParamToPlain(c.id, inf), c.lastEntry) << c.id;
+        EXPECT_EQ(controller().normalizedParamToPlain(c.id, -2.0), c.firstEntry) << c.id;
+        EXPECT_EQ(controller().normalizedParamToPlain(c.id, 1.0), c.lastEntry) << c.id;
+    }
 }
 
 TEST_F(ControllerTest, UnknownIdsChangeNothing)

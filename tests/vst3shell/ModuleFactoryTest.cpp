@@ -3,6 +3,13 @@
 
 #include "LoadedPlugin.h"
 
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <cstring>
+
 namespace TarrowTest {
 namespace {
 
@@ -70,6 +77,68 @@ TEST_F(FactoryTest, RefusesBadRequests)
     // A known class asked for an interface it lacks: no object, nothing leaked.
     EXPECT_EQ(factory->createInstance(info.cid, IPluginFactory::iid, &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
+}
+
+// TUID is char[16]: a host may pass an id at any address. Run under UBSan,
+// these fail where an id is compared (or handed to the SDK) as 64-bit words.
+TEST_F(FactoryTest, AcceptsIdsAtOddAddresses)
+{
+    // Each id copied to an address that is 1 modulo 8.
+    struct OddId {
+        alignas(8) char storage[24];
+        explicit OddId(const TUID id) { std::memcpy(storage + 1, id, sizeof(TUID)); }
+        const char* get() const { return storage + 1; }
+    };
+    IPluginFactory* factory = module->factory();
+    PClassInfo info;
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+
+    FUnknown* object = nullptr;
+    ASSERT_EQ(factory->createInstance(OddId(info.cid).get(), OddId(IComponent::iid).get(),
+                                      reinterpret_cast<void**>(&object)),
+              kResultOk);
+    ASSERT_NE(object, nullptr);
+    void* factoryInterface = nullptr;
+    EXPECT_EQ(factory->queryInterface(OddId(IPluginFactory2::iid).get(), &factoryInterface),
+              kResultOk);
+    if (factoryInterface) static_cast<IPluginFactory2*>(factoryInterface)->release();
+
+    struct Query {
+        const TUID& iid;
+        tresult expected;
+    };
+    const TUID unknown = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const Query queries[] = {
+        {FUnknown::iid, kResultOk},         {IComponent::iid, kResultOk},
+        {IAudioProcessor::iid, kResultOk},  {IEditController::iid, kResultOk},
+        {IEditController2::iid, kResultOk}, {IUnitInfo::iid, kResultOk},
+        {IMidiMapping::iid, kResultOk},     {IConnectionPoint::iid, kResultOk},
+        {unknown, kNoInterface},
+    };
+    for (const Query& query : queries) {
+        void* answer = nullptr;
+        EXPECT_EQ(object->queryInterface(OddId(query.iid).get(), &answer), query.expected);
+        if (answer) static_cast<FUnknown*>(answer)->release();
+    }
+
+#if !defined(_WIN32)  // no editor in the Windows module yet
+    // The editor view is asked the same way by hosts.
+    IEditController* controller = nullptr;
+    ASSERT_EQ(object->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller)),
+              kResultOk);
+    ASSERT_EQ(controller->initialize(nullptr), kResultOk);
+    IPlugView* view = controller->createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    for (const Query& query : {Query{IPlugView::iid, kResultOk}, Query{unknown, kNoInterface}}) {
+        void* answer = nullptr;
+        EXPECT_EQ(view->queryInterface(OddId(query.iid).get(), &answer), query.expected);
+        if (answer) static_cast<FUnknown*>(answer)->release();
+    }
+    view->release();
+    controller->terminate();
+    controller->release();
+#endif
+    object->release();
 }
 
 TEST_F(FactoryTest, CreatesIndependentUninitialisedInstances)

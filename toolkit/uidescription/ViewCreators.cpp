@@ -15,6 +15,8 @@
 #include "../lib/controls/CVuMeter.h"
 #include "../lib/controls/CXYPad.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace VSTGUI {
@@ -99,6 +101,14 @@ private:
 
 float toFloat(double d) { return static_cast<float>(d); }
 
+// A count from a description: converting a number outside int32's range (or
+// NaN) to an integer is undefined, so it is pinned to 0..kMaxDescribedCount.
+constexpr double kMaxDescribedCount = 65536.0;
+int32_t toCount(double d)
+{
+    return std::isnan(d) ? 0 : static_cast<int32_t>(std::clamp(d, 0.0, kMaxDescribedCount));
+}
+
 template <class T>
 void add(UIViewFactory& factory, const char* className, std::function<CView*()> create,
          std::function<void(T*, const Reader&, const UIAttributes&, const IUIDescription*)> apply)
@@ -150,7 +160,7 @@ void applyControl(CControl* control, const Reader& r, const UIAttributes&, const
 void applyMultiBitmap(IMultiBitmapControl* control, CView* view, const Reader& r)
 {
     r.number("height-of-one-image", [&](double d) { control->setHeightOfOneImage(d); });
-    r.number("sub-pixmaps", [&](double d) { control->setNumSubPixmaps(static_cast<int32_t>(d)); });
+    r.number("sub-pixmaps", [&](double d) { control->setNumSubPixmaps(toCount(d)); });
     if (control->getHeightOfOneImage() <= 0) control->setHeightOfOneImage(view->getHeight());
 }
 
@@ -264,7 +274,7 @@ void applyVuMeter(CVuMeter* meter, const Reader& r, const UIAttributes&, const I
 {
     r.bitmap("bitmap", [&](CBitmap* b) { meter->setOnBitmap(b); });
     r.bitmap("off-bitmap", [&](CBitmap* b) { meter->setOffBitmap(b); });
-    r.number("num-led", [&](double d) { meter->setNbLed(static_cast<int32_t>(d)); });
+    r.number("num-led", [&](double d) { meter->setNbLed(toCount(d)); });
     r.number("decrease-step-value", [&](double d) { meter->setDecreaseStepValue(toFloat(d)); });
     r.text("orientation", [&](const std::string& t) {
         meter->setStyle(t == "horizontal" ? kHorizontal : kVertical);

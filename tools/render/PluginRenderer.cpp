@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "MemoryStreams.h"
+#include "PresetFileReader.h"
 #include "ProcessBlock.h"
 #include "RenderOptions.h"
 
@@ -14,13 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -53,6 +53,22 @@ std::string toUtf8(const char16* text)
             out += static_cast<char>(0x80 | (code & 0x3F));
         }
     }
+    return out;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Text from a damaged file, safe to print on one line.
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
     return out;
 }
 
@@ -280,20 +296,50 @@ bool PluginRenderer::selectProgram(const std::string& name, std::string& error)
 
 bool PluginRenderer::loadPresetFile(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+    const auto bytes = readPresetFileBytes(path, error);
+    if (!bytes) return false;
+    if (!loadPresetBytes(*bytes, error)) {
+        error = "cannot load " + path + ": " + error;
         return false;
     }
-    const TarrowHost::ByteVector bytes((std::istreambuf_iterator<char>(file)),
-                                       std::istreambuf_iterator<char>());
-    auto stream = TarrowHost::streamWithBytes(bytes);
-    if (!PresetFile::loadPreset(stream, FUID::fromTUID(classId), instance->component(),
-                                instance->controller())) {
-        error = "cannot load " + path + ": not a preset file of this plug-in";
+    return true;
+}
+
+bool PluginRenderer::loadPresetBytes(const std::vector<uint8_t>& bytes, std::string& error)
+{
+    const auto contents = parsePresetFile(bytes.data(), bytes.size(), error);
+    if (!contents) return false;
+    char ours[33] = {};
+    FUID::fromTUID(classId).toString(ours);
+    if (!equalIgnoringCase(contents->classId, ours)) {
+        error = "a preset of another plug-in (class " + printable(contents->classId) + ")";
         return false;
     }
-    // Bring the processor in line with every restored value at the first block.
+    // As a DAW restores a project: the component, then the controller from
+    // the same bytes, then the controller's own state if the file has one.
+    auto state = TarrowHost::streamWithBytes(contents->componentState);
+    if (instance->component()->setState(state) != kResultOk) {
+        error = "the plug-in refused its state (" +
+                std::to_string(contents->componentState.size()) +
+                " bytes: the state chunk is too short or damaged)";
+        return false;
+    }
+    state = TarrowHost::streamWithBytes(contents->componentState);
+    if (instance->controller()->setComponentState(state) != kResultOk) {
+        error = "the plug-in's controller refused the state";
+        return false;
+    }
+    if (contents->controllerState) {
+        auto controllerState = TarrowHost::streamWithBytes(*contents->controllerState);
+        const tresult result = instance->controller()->setState(controllerState);
+        if (result != kResultOk && result != kNotImplemented) {
+            error = "the plug-in's controller refused its own state chunk";
+            return false;
+        }
+    }
+    // Bring the processor in line with every restored value at the first
+    // block; changes made before the load are superseded.
+    pendingChanges.clear();
     for (const Parameter& p : parameters()) {
         if (!(p.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsProgramChange)))
             pendingChanges.emplace_back(p.id, instance->controller()->getParamNormalized(p.id));

@@ -49,7 +49,12 @@ public:
     bool setParameter(const std::string& title, const std::string& valueText, std::string& error);
     bool selectProgram(const std::string& name, std::string& error);
     bool setBypass(std::string& error);
+    // Loads a .vstpreset file; false with a one-line `error` naming the file
+    // and what is wrong with it (unreadable, not a regular file, too large,
+    // damaged, another plug-in's, refused by the plug-in).
     bool loadPresetFile(const std::string& path, std::string& error);
+    // The same over a file's bytes; `error` says what is wrong, without a name.
+    bool loadPresetBytes(const std::vector<uint8_t>& bytes, std::string& error);
     bool savePresetFile(const std::string& path, std::string& error);
     // The current plain value of the parameter with this title, if any.
     std::optional<double> plainValue(const std::string& title) const;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -188,13 +189,11 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::string error;
     const auto options = parseRenderOptions(argc, argv, error);
-    if (!options) return fail(kExitUsage, error);
+    if (!options || !checkDistinctFiles(*options, error)) return fail(kExitUsage, error);
     if (options->help) {
         std::fputs(renderUsage(), stdout);
         return 0;
@@ -224,4 +223,19 @@ int main(int argc, char** argv)
         return options->saveStatePath.empty() ? renderDemo(*renderer, *options) : 0;
     }
     return renderFile(*renderer, *options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever a library throws (allocation, the file system) ends in one
+    // line and exit code 1, never in an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        return fail(kExitFailed, failure.what());
+    } catch (...) {
+        return fail(kExitFailed, "failed with an unknown error");
+    }
 }

@@ -1,8 +1,11 @@
 #include "RenderOptions.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -62,6 +65,14 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
             out = argv[++i];
             return true;
         };
+        // A path option with an empty value names no file; silently skipping
+        // it (or falling back to a default) would hide the mistake.
+        auto pathValue = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (!out.empty()) return true;
+            error = std::string(argument) + " needs a path, not an empty text";
+            return false;
+        };
         std::string text;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -72,17 +83,17 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
         } else if (argument == "--list") {
             options.listParameters = true;
         } else if (argument == "--plugin") {
-            if (!value(options.pluginPath)) return std::nullopt;
+            if (!pathValue(options.pluginPath)) return std::nullopt;
         } else if (argument == "--preset") {
             if (!value(options.presetName)) return std::nullopt;
         } else if (argument == "--format") {
             if (!value(options.formatName)) return std::nullopt;
         } else if (argument == "--load-state") {
-            if (!value(options.loadStatePath)) return std::nullopt;
+            if (!pathValue(options.loadStatePath)) return std::nullopt;
         } else if (argument == "--save-state") {
-            if (!value(options.saveStatePath)) return std::nullopt;
+            if (!pathValue(options.saveStatePath)) return std::nullopt;
         } else if (argument == "--demo-dir") {
-            if (!value(options.demoFolder)) return std::nullopt;
+            if (!pathValue(options.demoFolder)) return std::nullopt;
         } else if (argument == "--block") {
             if (!value(text)) return std::nullopt;
             if (!parseInt(text, options.blockSize) || options.blockSize < 1 ||
@@ -109,6 +120,9 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option " + std::string(argument) + " (see --help)";
             return std::nullopt;
+        } else if (argument.empty()) {
+            error = "an empty text is not a file name";
+            return std::nullopt;
         } else {
             positional.emplace_back(argument);
         }
@@ -124,6 +138,53 @@ std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* arg
         return std::nullopt;
     }
     return options;
+}
+
+bool sameFile(const std::string& first, const std::string& second)
+{
+    struct stat a {
+    }, b{};
+    const bool firstExists = ::stat(first.c_str(), &a) == 0;
+    const bool secondExists = ::stat(second.c_str(), &b) == 0;
+    if (firstExists && secondExists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (firstExists != secondExists) return false;
+    // Neither exists yet: compare where they would be, symbolic links of the
+    // existing folders resolved.
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path x = fs::weakly_canonical(fs::absolute(first, ignored), ignored);
+    const fs::path y = fs::weakly_canonical(fs::absolute(second, ignored), ignored);
+    return x.lexically_normal() == y.lexically_normal();
+}
+
+bool checkDistinctFiles(const RenderOptions& options, std::string& error)
+{
+    struct Named {
+        const char* role;
+        const std::string& path;
+        bool written;
+    };
+    const Named files[] = {
+        {"the input", options.inputPath, false},
+        {"the output", options.outputPath, true},
+        {"--load-state", options.loadStatePath, false},
+        {"--save-state", options.saveStatePath, true},
+    };
+    for (size_t i = 0; i < std::size(files); ++i) {
+        for (size_t j = i + 1; j < std::size(files); ++j) {
+            const Named& a = files[i];
+            const Named& b = files[j];
+            if (a.path.empty() || b.path.empty() || !(a.written || b.written)) continue;
+            // Loading a preset and then saving over it is an update, not a clash.
+            if (&a.path == &options.loadStatePath && &b.path == &options.saveStatePath) continue;
+            if (sameFile(a.path, b.path)) {
+                error = std::string(a.role) + " and " + b.role + " name the same file (" + b.path +
+                        "); writing one would destroy the other";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool parseFiniteNumber(const std::string& text, double& value)

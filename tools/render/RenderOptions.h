@@ -29,6 +29,16 @@ struct RenderOptions {
 std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv,
                                                 std::string& error);
 
+// True when the two paths name one file: the same device and inode when
+// both exist, else the same normalised absolute path.
+bool sameFile(const std::string& first, const std::string& second);
+
+// False, with `error` set, when a file the command writes (the output, the
+// saved state) is also one it reads or writes under another role; saving
+// over the state file just loaded is allowed. Checked before anything is
+// read or written.
+bool checkDistinctFiles(const RenderOptions& options, std::string& error);
+
 // The --help text.
 const char* renderUsage();
 

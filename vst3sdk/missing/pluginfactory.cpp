@@ -1,4 +1,5 @@
 #include "missing/pluginfactory.h"
+#include "missing/iidequal.h"
 
 #include "pluginterfaces/base/fstrdefs.h"
 
@@ -75,10 +76,9 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID interfaceId, void**
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, FUnknown::iid) ||
-        FUnknownPrivate::iidEqual(interfaceId, IPluginFactory::iid) ||
-        FUnknownPrivate::iidEqual(interfaceId, IPluginFactory2::iid) ||
-        FUnknownPrivate::iidEqual(interfaceId, IPluginFactory3::iid)) {
+    if (iidEquals(interfaceId, FUnknown::iid) || iidEquals(interfaceId, IPluginFactory::iid) ||
+        iidEquals(interfaceId, IPluginFactory2::iid) ||
+        iidEquals(interfaceId, IPluginFactory3::iid)) {
         addRef();
         *obj = static_cast<IPluginFactory3*>(this);
         return kResultOk;
@@ -227,7 +227,7 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString inter
         return kInvalidArgument;
     }
     for (const RegisteredClass& entry : classes) {
-        if (!FUnknownPrivate::iidEqual(entry.info.cid, cid)) {
+        if (!iidEquals(entry.info.cid, cid)) {
             continue;
         }
         FUnknown* instance = entry.createFunction(entry.context);

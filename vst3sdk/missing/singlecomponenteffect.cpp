@@ -1,4 +1,5 @@
 #include "missing/singlecomponenteffect.h"
+#include "missing/iidequal.h"
 
 namespace Steinberg {
 namespace Vst {
@@ -22,22 +23,24 @@ tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID interfaceId,
     if (obj == nullptr) {
         return kInvalidArgument;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, IComponent::iid)) {
+    if (iidEquals(interfaceId, IComponent::iid)) {
         addRef();
         *obj = static_cast<IComponent*>(this);
         return kResultOk;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, IAudioProcessor::iid)) {
+    if (iidEquals(interfaceId, IAudioProcessor::iid)) {
         addRef();
         *obj = static_cast<IAudioProcessor*>(this);
         return kResultOk;
     }
-    if (FUnknownPrivate::iidEqual(interfaceId, IProcessContextRequirements::iid)) {
+    if (iidEquals(interfaceId, IProcessContextRequirements::iid)) {
         addRef();
         *obj = static_cast<IProcessContextRequirements*>(this);
         return kResultOk;
     }
-    return EditControllerEx1::queryInterface(interfaceId, obj);
+    // The SDK base compares word-wise: give it an aligned copy.
+    const AlignedIid aligned(interfaceId);
+    return EditControllerEx1::queryInterface(aligned.id, obj);
 }
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)

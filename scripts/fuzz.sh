@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in their own clang tree (build-fuzz/) and runs each
+# for SECONDS (default 60) under AddressSanitizer and UndefinedBehaviorSanitizer,
+# starting from the seeds in tests/fuzz/corpus/. Fails on the first finding;
+# the input that caused it is left in build-fuzz/findings/.
+#   ./scripts/fuzz.sh             # 60 s per target
+#   ./scripts/fuzz.sh 3600        # a longer run
+#   ./scripts/fuzz.sh 600 fuzz_preset_file   # one target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_component_state fuzz_preset_file fuzz_ui_description fuzz_render_options
+           fuzz_typed_value)
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_FUZZ=ON \
+  -DTARROW_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+
+mkdir -p build-fuzz/findings
+for target in "${targets[@]}"; do
+  seeds=tests/fuzz/corpus/${target#fuzz_}
+  corpus=build-fuzz/corpus/${target#fuzz_}  # grows with what the runs find; the seeds stay as they are
+  mkdir -p "$corpus"
+  dictionary=()
+  if [ -f "tests/fuzz/${target#fuzz_}.dict" ]; then
+    dictionary=(-dict="tests/fuzz/${target#fuzz_}.dict")
+  fi
+  echo "== $target: $seconds s" >&2
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" "${dictionary[@]}" \
+    "$corpus" "$seeds" 2>"build-fuzz/$target.log" \
+    || { tail -n 60 "build-fuzz/$target.log" >&2; echo "$target: finding in build-fuzz/findings/" >&2; exit 1; }
+  grep -E "^stat::number_of_executed_units|^Done" "build-fuzz/$target.log" >&2 || true
+done
