@@ -410,8 +410,9 @@ TEST_F(X11FrameTest, OpeningAndClosingAHundredTimesLeavesNothingRegistered)
         // What an editor runs while open.
         auto refresh = makeOwned<CVSTGUITimer>([cycled](CVSTGUITimer*) { cycled->idle(); }, 10u);
         ASSERT_EQ(runLoop->eventHandlerCount(), 1u);
-        ASSERT_EQ(runLoop->timerCount(), 1u);
-        runLoop->runFor(round % 10 == 0 ? 15ms : 0ms);
+        // The refresh, and the window's one-shot map for hosts that embed nothing.
+        ASSERT_EQ(runLoop->timerCount(), 2u);
+        runLoop->runFor(round % 10 == 0 ? 15ms : round % 10 == 5 ? 70ms : 0ms);
         refresh->stop();
         cycled->close();
         ASSERT_EQ(runLoop->eventHandlerCount(), 0u);

@@ -63,23 +63,52 @@ TEST_F(EditorBundleTest, AcceptsOnlyTheX11EmbeddingWindowType)
         EXPECT_EQ(view->isPlatformTypeSupported(type), kInvalidArgument) << type;
 }
 
-TEST_F(EditorBundleTest, SizesTheHostWindowOnAttach)
+// Hosts that create their window first ask getSize before attached, and a
+// 0 x 0 window is refused by the X server: the size told beforehand is the
+// one the editor opens at, for every stored "Scale GUI" entry.
+TEST_F(EditorBundleTest, TellsItsSizeBeforeAttachingAndSizesTheHostWindowOnce)
+{
+    struct Case {
+        const char* entry;
+        double normalized;  // of the six-entry list
+        int32 width, height;
+    };
+    const Case cases[] = {{"Normal", 0.6, 741, 700},
+                          {"Tiny", 0.0, 481, 454},
+                          {"Large", 0.8, 926, 875},
+                          {"Giant", 1.0, 1111, 1050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        plugin->controller()->setParamNormalized(Ids::scaleGui, c.normalized);
+        TarrowHost::PlugFrame hostFrame;
+        IPlugView* fresh = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(fresh, nullptr);
+        fresh->setFrame(&hostFrame);
+        ViewRect before{1, 2, 3, 4};
+        ASSERT_EQ(fresh->getSize(&before), kResultOk);
+        EXPECT_EQ(before.left, 0);
+        EXPECT_EQ(before.top, 0);
+        EXPECT_EQ(before.right, c.width);
+        EXPECT_EQ(before.bottom, c.height);
+        ASSERT_EQ(fresh->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        ViewRect after;
+        fresh->getSize(&after);
+        EXPECT_EQ(after.right, c.width);
+        EXPECT_EQ(after.bottom, c.height);
+        ASSERT_EQ(hostFrame.resizes().size(), 1u);
+        EXPECT_EQ(hostFrame.resizes()[0].right, c.width);
+        EXPECT_EQ(hostFrame.resizes()[0].bottom, c.height);
+        fresh->removed();
+        fresh->setFrame(nullptr);
+        fresh->release();
+    }
+}
+
+TEST_F(EditorBundleTest, PinsEveryProposedSizeToItsOwn)
 {
     createEditor();
-    ViewRect size{1, 2, 3, 4};
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.getWidth(), 0);
-    EXPECT_EQ(size.getHeight(), 0);
     EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
     attach();
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.left, 0);
-    EXPECT_EQ(size.top, 0);
-    EXPECT_EQ(size.right, 741);
-    EXPECT_EQ(size.bottom, 700);
-    ASSERT_EQ(frame.resizes().size(), 1u);
-    EXPECT_EQ(frame.resizes()[0].right, 741);
-    EXPECT_EQ(frame.resizes()[0].bottom, 700);
     EXPECT_EQ(view->canResize(), kResultTrue);
     ViewRect proposed{10, 20, 900, 900};
     EXPECT_EQ(view->checkSizeConstraint(&proposed), kResultFalse);
@@ -89,7 +118,7 @@ TEST_F(EditorBundleTest, SizesTheHostWindowOnAttach)
     EXPECT_EQ(proposed.bottom, 700);
 }
 
-TEST_F(EditorBundleTest, TheStoredScaleSizesTheWindowOnceTheSizeMenuIsShown)
+TEST_F(EditorBundleTest, TheStoredScaleHoldsWithTheSizeMenuShown)
 {
     // "Large" (index 4 of 6) and the Options page, where the size menu lives.
     plugin->controller()->setParamNormalized(Ids::scaleGui, 0.8);
