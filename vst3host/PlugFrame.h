@@ -13,6 +13,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TarrowHost {
@@ -24,7 +25,8 @@ public:
     PlugFrame(const PlugFrame&) = delete;
     PlugFrame& operator=(const PlugFrame&) = delete;
 
-    // IPlugFrame: records the size and answers with `resizeResult`.
+    // IPlugFrame: records the size and answers with `resizeResult`; when
+    // that grants it, resizes the host's window (onResize) and the view.
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,
                                              Steinberg::ViewRect* newSize) override;
 
@@ -49,6 +51,9 @@ public:
     size_t eventHandlerCount() const { return eventHandlers.size(); }
     const std::vector<Steinberg::ViewRect>& resizes() const { return resizeRequests; }
     Steinberg::tresult resizeResult = Steinberg::kResultTrue;
+    // Called with each granted size before the view's onSize: a host's
+    // window follows the request there.
+    std::function<void(const Steinberg::ViewRect&)> onResize;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
                                                  void** obj) override;

@@ -137,7 +137,7 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
 
     // A timer rather than a map now: the host first gets its turn to see
     // the unmapped child and embed it.
-    mapTimerRegistered = runLoop->registerTimer(kUnembeddedMapDelay, this);
+    mapTimerRegistered = runLoop->registerTimer(kUnembeddedMapDelay / 2, this);
     if (!mapTimerRegistered) mapEmbedded();
     registered = runLoop->registerEventHandler(xcb_get_file_descriptor(connection), this);
     return registered;
@@ -219,7 +219,19 @@ void X11PlatformFrame::stopMapTimer()
     runLoop->unregisterTimer(this);
 }
 
-void X11PlatformFrame::onTimer() { mapEmbedded(); }
+void X11PlatformFrame::onTimer()
+{
+    if (mapTimerTicked) {
+        mapEmbedded();
+        return;
+    }
+    mapTimerTicked = true;
+    // A round trip: once answered, the server has handled the window's
+    // creation and sent the host its notice, which the host's loop then
+    // sees before this timer's next tick.
+    ReplyPtr<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
 
 void X11PlatformFrame::handleXEmbedMessage(const xcb_client_message_event_t* event)
 {
@@ -314,6 +326,10 @@ void X11PlatformFrame::drawAndHandleQueuedEvents()
 void X11PlatformFrame::drawPending()
 {
     lastDrawn.clear();
+    // Nothing shows before the window is mapped, so drawing waits for it:
+    // the embedder gets its turn first, and an editor opened in a host that
+    // never maps it costs nothing.
+    if (!mapped) return;
     const CRect bufferRect(0, 0, cairo_image_surface_get_width(backBuffer),
                            cairo_image_surface_get_height(backBuffer));
     if (!pending.empty()) {

@@ -26,10 +26,12 @@ namespace VSTGUI {
 // the window is created unmapped with `_XEMBED_INFO` = version 0, flags 0,
 // and is mapped (flags set to mapped first) when the embedder sends
 // XEMBED_EMBEDDED_NOTIFY, when the embedder rewrites `_XEMBED_INFO`, or, if
-// neither happened, by a one-shot run-loop timer after at most
-// kUnembeddedMapDelay milliseconds. A map by the host itself counts as
-// well. Window (de)activation and focus messages reach the frame's activate
-// hooks; other XEmbed messages are ignored.
+// neither happened, by itself kUnembeddedMapDelay milliseconds later (a
+// run-loop timer of half that period: its first tick makes sure the server
+// has told the host about the window, so the host's loop has had a turn
+// with that news before the second tick maps). A map by the host itself
+// counts as well. The window draws nothing before it is mapped. Window (de)activation and focus
+// messages reach the frame's activate hooks; other XEmbed messages are ignored.
 //
 // Drawing: views draw into a client-side cairo image (the back buffer);
 // flush() draws only the invalidated rectangles and copies only those to the
@@ -105,6 +107,7 @@ private:
     uint32_t atomXEmbed = 0;
     bool registered = false;
     bool mapTimerRegistered = false;
+    bool mapTimerTicked = false;
     // Set when this client has asked for the map (or seen the host map it).
     bool mapped = false;
     uint32_t embedder = 0;
