@@ -237,6 +237,7 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
     };
     const Pick picks[] = {{"Large", 4, 1.25, 926, 875, "editor-scale-large.png"},
                           {"Small", 1, 0.75, 555, 525, "editor-scale-small.png"},
+                          {"Giant", 5, 1.5, 1111, 1050, "editor-options-150.png"},
                           {"Normal", 3, 1.0, 741, 700, nullptr}};
     ASSERT_TRUE(click(220 + 250 * 1.5 / 3, 690));  // the Options page
     double scale = 1.0;

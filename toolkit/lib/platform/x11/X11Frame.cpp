@@ -227,10 +227,14 @@ void X11PlatformFrame::onTimer()
     }
     mapTimerTicked = true;
     // A round trip: once answered, the server has handled the window's
-    // creation and sent the host its notice, which the host's loop then
-    // sees before this timer's next tick.
+    // creation and sent the host its notice.
     ReplyPtr<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Registered afresh, so that a loop catching up on late timers cannot
+    // fire the second tick right after this one, before the host's turn.
+    runLoop->unregisterTimer(this);
+    mapTimerRegistered = runLoop->registerTimer(kUnembeddedMapDelay / 2, this);
+    if (!mapTimerRegistered) mapEmbedded();
 }
 
 void X11PlatformFrame::handleXEmbedMessage(const xcb_client_message_event_t* event)
