@@ -93,7 +93,16 @@ void PlugFrame::runFor(uint64_t milliseconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const uint64_t base = now;
+    uint64_t base = now;
+    if (followWallClock) {
+        if (!wallClockAnchored) {
+            wallClockZero = start - std::chrono::milliseconds(now);
+            wallClockAnchored = true;
+        }
+        const auto wall = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(start - wallClockZero).count());
+        base = std::max(now, wall);
+    }
     const uint64_t end = base + milliseconds;
     const auto currentTime = [&] {
         return base + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -12,6 +12,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // Real time: waits on the registered descriptors and fires timers for
     // `milliseconds`, as a host's loop would.
     void runFor(uint64_t milliseconds);
+    // When set, the time the owner spends between runFor calls counts too
+    // (timers that fell due meanwhile fire at the next runFor), as in a host
+    // whose loop keeps the wall clock: for measurements. Tests leave it off.
+    bool followWallClock = false;
 
     size_t timerCount() const { return timers.size(); }
     size_t eventHandlerCount() const { return eventHandlers.size(); }
@@ -79,6 +84,9 @@ private:
     std::vector<EventHandler> eventHandlers;
     std::vector<Steinberg::ViewRect> resizeRequests;
     uint64_t now = 0;
+    // Wall-clock instant at which `now` was 0, once followWallClock is used.
+    std::chrono::steady_clock::time_point wallClockZero;
+    bool wallClockAnchored = false;
     HostReferenceCount references;
 };
 
