@@ -330,10 +330,6 @@ void X11PlatformFrame::drawAndHandleQueuedEvents()
 void X11PlatformFrame::drawPending()
 {
     lastDrawn.clear();
-    // Nothing shows before the window is mapped, so drawing waits for it:
-    // the embedder gets its turn first, and an editor opened in a host that
-    // never maps it costs nothing.
-    if (!mapped) return;
     const CRect bufferRect(0, 0, cairo_image_surface_get_width(backBuffer),
                            cairo_image_surface_get_height(backBuffer));
     if (!pending.empty()) {
@@ -353,7 +349,10 @@ void X11PlatformFrame::drawPending()
         cairo_surface_flush(backBuffer);
         // Views may invalidate while drawing; that waits for the next flush.
         if (pending.empty()) backBufferValid = true;
-        for (const CRect& rect : lastDrawn) copyToWindow(rect);
+        // An unmapped window keeps nothing: the expose that follows the map
+        // copies the whole back buffer, drawn meanwhile.
+        if (mapped)
+            for (const CRect& rect : lastDrawn) copyToWindow(rect);
     }
     if (backBufferValid) {
         for (const CRect& rect : exposed) copyToWindow(rect);

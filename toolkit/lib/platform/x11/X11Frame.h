@@ -30,7 +30,8 @@ namespace VSTGUI {
 // run-loop timer of half that period: its first tick makes sure the server
 // has told the host about the window, so the host's loop has had a turn
 // with that news before the second tick maps). A map by the host itself
-// counts as well. The window draws nothing before it is mapped. Window (de)activation and focus
+// counts as well. Before the map the frame is drawn into the back buffer
+// only; the expose that follows the map shows it. Window (de)activation and focus
 // messages reach the frame's activate hooks; other XEmbed messages are ignored.
 //
 // Drawing: views draw into a client-side cairo image (the back buffer);
