@@ -56,8 +56,15 @@ public:
     virtual bool notifyEditorClosing() = 0;
     virtual bool notifyEditorTick() = 0;
     // A user edit: the kernel and the host parameter (normalized 0..1) follow.
+    // The GUI sends every edit inside a gesture of the same id.
     virtual void reportControlChange(uint32_t controlId, double actualValue,
                                      double normalizedValue) = 0;
+    // The user starts and ends changing a parameter (a drag from mouse down
+    // to mouse up, or one click, menu pick or typed value). Hosts record
+    // automation in touch and latch modes from these; every begin is
+    // followed by one end of the same id.
+    virtual void beginEditGesture(uint32_t /*controlId*/) {}
+    virtual void endEditGesture(uint32_t /*controlId*/) {}
     // The host parameter's value; 0 for an unknown id.
     virtual double queryNormalizedValue(uint32_t controlId) = 0;
     virtual double queryActualValue(uint32_t controlId) = 0;

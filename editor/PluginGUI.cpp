@@ -9,6 +9,7 @@
 #include "lib/Resources.h"
 #include "lib/controls/CTextLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,10 @@ namespace VSTGUI {
 namespace {
 
 constexpr const char* kEditorTemplate = "Editor";
+
+// The factor of a "Scale GUI" index, computed in single precision as the
+// list's percentages always were (65 % is 0.6499999761581421).
+double settingFactor(int64_t index) { return static_cast<double>(scaleGuiPercent(index) * 0.01f); }
 
 }  // namespace
 
@@ -34,6 +39,8 @@ PluginGUI::PluginGUI(const std::string& name, const void* moduleAddress) : descr
         description->forget();
         description = nullptr;
     }
+    // Known before the first opening, so that the size can be told early.
+    if (description) readTemplateSize();
     refreshTimer = new CVSTGUITimer(this, kRefreshMilliseconds, false);
 }
 
@@ -63,13 +70,12 @@ bool PluginGUI::openEditor(const std::string& name, void* parentWindow,
     int32_t knobAction = 0;
     knobMode = settings && settings->getIntegerAttribute("KnobAction", knobAction) ? knobAction : 0;
 
-    if (const UIAttributes* editorAttributes = description->getViewAttributes(kEditorTemplate)) {
-        CPoint size;
-        if (editorAttributes->getPointAttribute("size", size)) {
-            templateWidth = static_cast<float>(size.x);
-            templateHeight = static_cast<float>(size.y);
-        }
-    }
+    readTemplateSize();
+    // The stored scale applies from the start, whichever page shows, so the
+    // window opens at the size the host was told beforehand.
+    scaleIndex = storedScaleIndex();
+    settingScale = settingFactor(scaleIndex);
+    scaleFactor = settingScale * contentScale;
 
     auto* newFrame = new CFrame(CRect(), this);
     if (!newFrame->open(parentWindow, platformType)) {
@@ -114,9 +120,49 @@ bool PluginGUI::buildTemplateView()
     return true;
 }
 
+void PluginGUI::readTemplateSize()
+{
+    const UIAttributes* editorAttributes = description->getViewAttributes(kEditorTemplate);
+    CPoint size;
+    if (editorAttributes && editorAttributes->getPointAttribute("size", size)) {
+        templateWidth = static_cast<float>(size.x);
+        templateHeight = static_cast<float>(size.y);
+    }
+}
+
+int64_t PluginGUI::storedScaleIndex() const
+{
+    const PluginParameter* copy = findParameterCopy(SCALE_GUI_SIZE);
+    if (copy == nullptr) return scaleIndex;
+    const double stored =
+        guiConnector ? copy->toActual(guiConnector->queryNormalizedValue(SCALE_GUI_SIZE), true)
+                     : static_cast<double>(copy->value());
+    return truncateToInt64(stored);
+}
+
+CPoint PluginGUI::scaledTemplateSize(int64_t index) const
+{
+    const double factor = settingFactor(index) * contentScale;
+    return {static_cast<double>(templateWidth) * factor,
+            static_cast<double>(templateHeight) * factor};
+}
+
 void PluginGUI::applyScaleSetting(int64_t index)
 {
-    scaleFactor = static_cast<double>(scaleGuiPercent(index) * 0.01f);
+    scaleIndex = index;
+    settingScale = settingFactor(index);
+    applyScale();
+}
+
+void PluginGUI::setContentScale(double factor)
+{
+    contentScale = factor;
+    applyScale();
+}
+
+void PluginGUI::applyScale()
+{
+    scaleFactor = settingScale * contentScale;
     const double width = static_cast<double>(templateWidth) * scaleFactor;
     const double height = static_cast<double>(templateHeight) * scaleFactor;
     if (frame) {
@@ -155,6 +201,7 @@ void PluginGUI::onTimerTick()
 
 void PluginGUI::closeEditor()
 {
+    endOpenGestures();
     if (guiConnector) guiConnector->notifyEditorClosing();
     if (frame == nullptr) return;
     frame->unregisterMouseObserver(this);
@@ -274,8 +321,68 @@ void PluginGUI::onViewRemoved(CFrame*, CView* view)
 void PluginGUI::report(int32_t controlId, double actualValue, double normalizedValue)
 {
     if (!guiConnector || std::isnan(normalizedValue)) return;
-    guiConnector->reportControlChange(static_cast<uint32_t>(controlId), actualValue,
+    const auto id = static_cast<uint32_t>(controlId);
+    const bool ownGesture = openGestures.count(controlId) != 0;
+    const bool alone = !ownGesture && openGestures.empty();
+    if (!ownGesture && !alone &&
+        std::find(joinedGestures.begin(), joinedGestures.end(), controlId) ==
+            joinedGestures.end()) {
+        joinedGestures.push_back(controlId);
+        guiConnector->beginEditGesture(id);
+    }
+    if (alone) guiConnector->beginEditGesture(id);
+    guiConnector->reportControlChange(id, actualValue,
                                       std::fmin(std::fmax(normalizedValue, 0.0), 1.0));
+    if (alone) guiConnector->endEditGesture(id);
+}
+
+std::vector<int32_t> PluginGUI::gestureIds(CControl* control)
+{
+    // A typed value is committed in one go: its gesture is made around the
+    // edit itself (the field's own begin and end span the typing).
+    if (dynamic_cast<CTextLabel*>(control)) return {};
+    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+        std::vector<int32_t> axes;
+        for (int32_t axis : {pad->getXTag(), pad->getYTag()})
+            if (axis != -1) axes.push_back(axis);
+        return axes;
+    }
+    if (control->getTag() == -1 || control->getTag() == WRITE_PRESET_FILE) return {};
+    return {control->getTag()};
+}
+
+void PluginGUI::controlBeginEdit(CControl* control)
+{
+    for (int32_t id : gestureIds(control))
+        if (openGestures[id]++ == 0 && guiConnector)
+            guiConnector->beginEditGesture(static_cast<uint32_t>(id));
+}
+
+void PluginGUI::controlEndEdit(CControl* control)
+{
+    for (int32_t id : gestureIds(control)) {
+        auto open = openGestures.find(id);
+        if (open == openGestures.end()) continue;
+        if (--open->second > 0) continue;
+        openGestures.erase(open);
+        if (guiConnector) guiConnector->endEditGesture(static_cast<uint32_t>(id));
+    }
+    if (!openGestures.empty()) return;
+    auto joined = std::move(joinedGestures);
+    joinedGestures.clear();
+    for (int32_t id : joined)
+        if (guiConnector) guiConnector->endEditGesture(static_cast<uint32_t>(id));
+}
+
+void PluginGUI::endOpenGestures()
+{
+    auto open = std::move(openGestures);
+    openGestures.clear();
+    auto joined = std::move(joinedGestures);
+    joinedGestures.clear();
+    if (!guiConnector) return;
+    for (const auto& entry : open) guiConnector->endEditGesture(static_cast<uint32_t>(entry.first));
+    for (int32_t id : joined) guiConnector->endEditGesture(static_cast<uint32_t>(id));
 }
 
 void PluginGUI::textEntered(CControl* control, ParameterBinding& binding, double& actualValue,

@@ -62,6 +62,17 @@ public:
     // The "Scale GUI" list index: 0..5 = 65, 75, 85, 100, 125, 150 %; any
     // other index is 100 %. Resizes the frame and the host window.
     void applyScaleSetting(int64_t index);
+    // The host's content scale (HiDPI), multiplying the "Scale GUI" factor.
+    // The caller checks the range. Resizes the frame and the host window
+    // like applyScaleSetting.
+    void setContentScale(double factor);
+    double getContentScale() const { return contentScale; }
+    // The list index applyScaleSetting last took (3 until then).
+    int64_t getScaleIndex() const { return scaleIndex; }
+    // The size (pixels, not rounded) the template is shown at with "Scale
+    // GUI" index `index` and the current content scale: what the host window
+    // will be asked for.
+    CPoint scaledTemplateSize(int64_t index) const;
     void onTimerTick();
     // Asks for a file and writes the current values as preset source lines.
     void writePresetCode();
@@ -88,6 +99,9 @@ public:
 
     // --- IController ----------------------------------------------------------
     void valueChanged(CControl* control) override;
+    // A control's edit gesture, passed on as the gesture of its parameter.
+    void controlBeginEdit(CControl* control) override;
+    void controlEndEdit(CControl* control) override;
     void controlTagWillChange(CControl* control) override;
     void controlTagDidChange(CControl* control) override;
     CView* createView(const UIAttributes& attributes, const IUIDescription* description) override;
@@ -116,16 +130,34 @@ protected:
 private:
     void bindControl(CControl* control, int32_t controlId);
     void unbindControl(CControl* control, int32_t controlId);
-    // Reports an edit with the normalized value kept in 0..1, as hosts require.
+    // Reports an edit with the normalized value kept in 0..1, as hosts
+    // require, inside a gesture of its id: the control's own, else (an edit
+    // made on behalf of another control's gesture, such as a linked knob) one
+    // joined to the open gestures, else one of its own around the edit.
     void report(int32_t controlId, double actualValue, double normalizedValue);
+    // The parameter ids a control's gesture stands for (an XY pad's axes).
+    static std::vector<int32_t> gestureIds(CControl* control);
+    // Ends every gesture still open (the GUI is closing mid-drag).
+    void endOpenGestures();
     void textEntered(CControl* control, ParameterBinding& binding, double& actualValue,
                      double& normalizedValue);
+    void readTemplateSize();
+    // Sets the frame's size and transform from the scale factors and asks
+    // the host window for the new size.
+    void applyScale();
+    // The "Scale GUI" index stored with the plug-in (the host's value when
+    // there is a connector, else the parameter copy's), or the current one.
+    int64_t storedScaleIndex() const;
 
     IGUIPluginConnector* guiConnector = nullptr;
     UIDescription* description = nullptr;  // one reference; null when loading failed
     std::string templateName;
     std::string descriptionName;
+    // scaleFactor = settingScale x contentScale.
     double scaleFactor = 1.0;
+    double settingScale = 1.0;
+    double contentScale = 1.0;
+    int64_t scaleIndex = 3;
     CVSTGUITimer* refreshTimer = nullptr;  // one reference
     float templateWidth = 400.f;
     float templateHeight = 200.f;
@@ -134,6 +166,10 @@ private:
     std::map<int32_t, std::unique_ptr<ParameterBinding>> bindings;
     std::vector<CControl*> polledControls;  // one reference each
     std::vector<std::unique_ptr<PluginParameter>> parameterCopies;
+    // Open gestures by id, with how many controls hold each; and the ids
+    // joined to them, ended when the last of them ends.
+    std::map<int32_t, int> openGestures;
+    std::vector<int32_t> joinedGestures;
 };
 
 }  // namespace VSTGUI

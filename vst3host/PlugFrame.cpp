@@ -14,7 +14,9 @@ tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 {
     if (view == nullptr || newSize == nullptr) return kInvalidArgument;
     resizeRequests.push_back(*newSize);
-    if (resizeResult == kResultTrue) view->onSize(newSize);
+    if (resizeResult != kResultTrue) return resizeResult;
+    if (onResize) onResize(*newSize);
+    view->onSize(newSize);
     return resizeResult;
 }
 
@@ -92,28 +94,41 @@ void PlugFrame::runFor(uint64_t milliseconds)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const uint64_t base = now;
+    uint64_t base = now;
+    if (followWallClock) {
+        if (!wallClockAnchored) {
+            wallClockZero = start - std::chrono::milliseconds(now);
+            wallClockAnchored = true;
+        }
+        const auto wall = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(start - wallClockZero).count());
+        base = std::max(now, wall);
+    }
     const uint64_t end = base + milliseconds;
+    const auto currentTime = [&] {
+        return base + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                Clock::now() - start)
+                                                .count());
+    };
     std::vector<pollfd> fds;
     for (;;) {
-        const auto elapsed = static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        if (base + elapsed > now) {
-            now = base + elapsed;
-            fireDueTimers();
-        }
-        if (now >= end) return;
         // Sleep until a descriptor is readable, the next timer falls due or
         // the time is up, like a host's loop: waking more often would be
         // idle work charged to the plug-in in measurements.
+        const uint64_t current = std::max(now, currentTime());
         uint64_t wakeAt = end;
-        if (auto next = nextTimer(); next != timers.end())
-            wakeAt = std::min(wakeAt, std::max(next->due, now));
+        if (auto next = nextTimer(); next != timers.end()) wakeAt = std::min(wakeAt, next->due);
         fds.clear();
         for (const EventHandler& e : eventHandlers) fds.push_back({e.fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), static_cast<int>(wakeAt - now));
+        poll(fds.data(), fds.size(), wakeAt > current ? static_cast<int>(wakeAt - current) : 0);
+        // Descriptors before timers: what arrived while the loop was busy
+        // (or the process was not scheduled) came before a timer that fell
+        // due meanwhile.
         for (size_t i = 0; i < fds.size() && i < eventHandlers.size(); ++i)
             if (fds[i].revents & POLLIN) eventHandlers[i].handler->onFDIsSet(fds[i].fd);
+        now = std::max(now, std::min(currentTime(), end));
+        fireDueTimers();
+        if (now >= end) return;
     }
 }
 

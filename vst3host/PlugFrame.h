@@ -12,7 +12,9 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TarrowHost {
@@ -24,7 +26,8 @@ public:
     PlugFrame(const PlugFrame&) = delete;
     PlugFrame& operator=(const PlugFrame&) = delete;
 
-    // IPlugFrame: records the size and answers with `resizeResult`.
+    // IPlugFrame: records the size and answers with `resizeResult`; when
+    // that grants it, resizes the host's window (onResize) and the view.
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,
                                              Steinberg::ViewRect* newSize) override;
 
@@ -44,11 +47,18 @@ public:
     // Real time: waits on the registered descriptors and fires timers for
     // `milliseconds`, as a host's loop would.
     void runFor(uint64_t milliseconds);
+    // When set, the time the owner spends between runFor calls counts too
+    // (timers that fell due meanwhile fire at the next runFor), as in a host
+    // whose loop keeps the wall clock: for measurements. Tests leave it off.
+    bool followWallClock = false;
 
     size_t timerCount() const { return timers.size(); }
     size_t eventHandlerCount() const { return eventHandlers.size(); }
     const std::vector<Steinberg::ViewRect>& resizes() const { return resizeRequests; }
     Steinberg::tresult resizeResult = Steinberg::kResultTrue;
+    // Called with each granted size before the view's onSize: a host's
+    // window follows the request there.
+    std::function<void(const Steinberg::ViewRect&)> onResize;
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
                                                  void** obj) override;
@@ -74,6 +84,9 @@ private:
     std::vector<EventHandler> eventHandlers;
     std::vector<Steinberg::ViewRect> resizeRequests;
     uint64_t now = 0;
+    // Wall-clock instant at which `now` was 0, once followWallClock is used.
+    std::chrono::steady_clock::time_point wallClockZero;
+    bool wallClockAnchored = false;
     HostReferenceCount references;
 };
 

@@ -70,6 +70,16 @@ void GUIPluginConnector::reportControlChange(uint32_t controlId, double actualVa
     shell->performEdit(controlId, normalized);
 }
 
+void GUIPluginConnector::beginEditGesture(uint32_t controlId)
+{
+    if (shell && shell->getParameterObject(controlId)) shell->beginEdit(controlId);
+}
+
+void GUIPluginConnector::endEditGesture(uint32_t controlId)
+{
+    if (shell && shell->getParameterObject(controlId)) shell->endEdit(controlId);
+}
+
 double GUIPluginConnector::queryNormalizedValue(uint32_t controlId)
 {
     Parameter* parameter = shell ? shell->getParameterObject(controlId) : nullptr;

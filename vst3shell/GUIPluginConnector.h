@@ -4,7 +4,8 @@
 // instance (created by VST3Plugin::initialize, deleted by terminate) and
 // shared by every editor the host opens. A user edit reaches the kernel's
 // editorParameterChanged hook, the controller's parameter object (and through
-// it the kernel's value) and the host, as an edit without a begin/end gesture.
+// it the kernel's value) and the host, inside the begin/end gesture the GUI
+// brackets it with.
 //
 // Custom views are handed to the kernel wrapped (CustomViewController), one
 // wrapper per view name for the instance's lifetime, so the kernel never
@@ -48,6 +49,9 @@ public:
                              double normalizedValue) override;
     double queryNormalizedValue(uint32_t controlId) override;
     double queryActualValue(uint32_t controlId) override;
+    // Passed to the host for the ids it has a parameter for.
+    void beginEditGesture(uint32_t controlId) override;
+    void endEditGesture(uint32_t controlId) override;
 
     // The wrapper of a view name, or none (for tests and kernels).
     CustomViewController* findCustomView(const std::string& name) const;

@@ -31,7 +31,13 @@ tresult queryForwarder(Forwarder* self, const TUID iid, void** obj)
 class HostRunLoop::TimerForwarder : public FObject, public Linux::ITimerHandler {
 public:
     explicit TimerForwarder(VSTGUI::ITimerHandler* handler) : target(handler) {}
-    void PLUGIN_API onTimer() override { target->onTimer(); }
+    void PLUGIN_API onTimer() override
+    {
+        // A one-shot handler unregisters itself here, which may drop the
+        // last reference to this forwarder.
+        IPtr<TimerForwarder> alive(this);
+        target->onTimer();
+    }
 
     OBJ_METHODS(TimerForwarder, FObject)
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override

@@ -5,10 +5,12 @@
 #include "lib/platform/x11/X11Platform.h"
 
 #include "PluginBase.h"
+#include "ReservedControlIds.h"
 
 #include "missing/iidequal.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Steinberg {
@@ -23,7 +25,26 @@ constexpr const char* kTopTemplate = "Editor";
 // from it.
 void moduleAnchor() {}
 
+constexpr float kMinimumContentScale = 1.f;
+constexpr float kMaximumContentScale = 4.f;
+
 }  // namespace
+
+// A dependent of the host's "Scale GUI" parameter object: the editor
+// rescales whenever the host changes it (automation, a loaded state), as it
+// does for a pick from its own menu.
+class PluginEditor::ScaleFollower : public FObject {
+public:
+    explicit ScaleFollower(PluginEditor& owner) : editor(owner) {}
+    void PLUGIN_API update(FUnknown*, int32 message) override
+    {
+        if (message == IDependent::kChanged) editor.followHostScale();
+    }
+    OBJ_METHODS(ScaleFollower, FObject)
+
+private:
+    PluginEditor& editor;
+};
 
 PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
                            IGUIPluginConnector* connector, EditController* editController)
@@ -84,6 +105,11 @@ tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
     const auto copies = kernel->makeParameterCopies(true);
     if (openEditor(kTopTemplate, parent, &copies, platform, guiConnector)) {
         installUpdateHandlers();
+        if (Parameter* scale =
+                controller ? controller->getParameterObject(SCALE_GUI_SIZE) : nullptr) {
+            scaleFollower = new ScaleFollower(*this);
+            scale->addDependent(scaleFollower);
+        }
         attachWindowFrame(this);
         VSTGUI::CRect frameSize;
         getFrame()->getSize(frameSize);
@@ -97,7 +123,15 @@ tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
 tresult PLUGIN_API PluginEditor::removed()
 {
     removeUpdateHandlers();
+    if (scaleFollower) {
+        if (Parameter* scale = controller->getParameterObject(SCALE_GUI_SIZE))
+            scale->removeDependent(scaleFollower);
+        scaleFollower->release();
+        scaleFollower = nullptr;
+    }
     closeEditor();
+    // A closed editor asks the host for no size.
+    attachWindowFrame(nullptr);
     if (hostRunLoop) HostRunLoop::install().forgetHostLoop(hostRunLoop);
     hostRunLoop = nullptr;
     CPluginView::removed();
@@ -152,8 +186,35 @@ void PluginEditor::removeUpdateHandlers()
 tresult PLUGIN_API PluginEditor::getSize(ViewRect* size)
 {
     if (size == nullptr) return kInvalidArgument;
+    if (getFrame() == nullptr && kernel != nullptr) {
+        // Not open: the size attached will ask for, truncated alike.
+        const VSTGUI::CPoint opening = scaledTemplateSize(hostScaleIndex());
+        rect = ViewRect(0, 0, static_cast<int32>(opening.x), static_cast<int32>(opening.y));
+    }
     *size = rect;
     return kResultOk;
+}
+
+int64_t PluginEditor::hostScaleIndex() const
+{
+    Parameter* scale = controller ? controller->getParameterObject(SCALE_GUI_SIZE) : nullptr;
+    if (scale == nullptr) return getScaleIndex();
+    return truncateToInt64(scale->toPlain(scale->getNormalized()));
+}
+
+void PluginEditor::followHostScale()
+{
+    const int64_t index = hostScaleIndex();
+    // A pick from the GUI's own menu has been applied already.
+    if (getFrame() && index != getScaleIndex()) applyScaleSetting(index);
+}
+
+tresult PLUGIN_API PluginEditor::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!std::isfinite(factor) || factor < kMinimumContentScale || factor > kMaximumContentScale)
+        return kResultFalse;
+    if (static_cast<double>(factor) != getContentScale()) setContentScale(factor);
+    return kResultTrue;
 }
 
 tresult PLUGIN_API PluginEditor::onSize(ViewRect* newSize)

@@ -8,7 +8,11 @@
 // all of that. A host may attach and remove the same view many times.
 //
 // The view reports itself resizable but pins every proposed size to its
-// own: only the GUI's scale setting changes the size, through resizeWindow.
+// own: only the GUI's scale changes the size, through resizeWindow. The
+// scale is the "Scale GUI" setting (from the menu, the host's automation or
+// a loaded state alike) times the host's content scale (HiDPI screens).
+// Before `attached`, getSize already tells the size the editor will open at,
+// for hosts that create their window first.
 //
 // Main (user-interface) thread only. Reference-counted the SDK's way.
 
@@ -16,6 +20,7 @@
 #include "PluginGUI.h"
 #include "VST3UpdateHandler.h"
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/vsttypes.h"
 #include "public.sdk/source/common/pluginview.h"
 
@@ -30,7 +35,10 @@ class EditController;
 
 namespace PluginShell {
 
-class PluginEditor : public CPluginView, public VSTGUI::PluginGUI, public IGUIWindowFrame {
+class PluginEditor : public CPluginView,
+                     public IPlugViewContentScaleSupport,
+                     public VSTGUI::PluginGUI,
+                     public IGUIWindowFrame {
 public:
     // None of the three is owned; the shell outlives its views.
     // `descriptionFile`: the UI description's file in the bundle's resources.
@@ -46,6 +54,9 @@ public:
     tresult PLUGIN_API setFrame(IPlugFrame* hostFrame) override;
     tresult PLUGIN_API canResize() override { return kResultTrue; }
     tresult PLUGIN_API checkSizeConstraint(ViewRect* rect) override;
+    // `factor` in 1..4; anything else (NaN and infinities included) is
+    // refused with kResultFalse and changes nothing.
+    tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
     bool resizeWindow(double left, double top, double right, double bottom) override;
 
@@ -55,6 +66,9 @@ public:
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
 
     OBJ_METHODS(PluginEditor, CPluginView)
+    DEFINE_INTERFACES
+    DEF_INTERFACE(IPlugViewContentScaleSupport)
+    END_DEFINE_INTERFACES(CPluginView)
     REFCOUNT_METHODS(CPluginView)
 
 protected:
@@ -66,12 +80,18 @@ private:
     void installUpdateHandler(ParamID id);
     void removeUpdateHandlers();
     void resizeHostWindow(int32 width, int32 height);
+    // The "Scale GUI" list index the host's parameter holds now.
+    int64_t hostScaleIndex() const;
+    // Follows a "Scale GUI" change that did not come from the GUI itself.
+    void followHostScale();
+    class ScaleFollower;
 
     std::map<uint32, VST3UpdateHandler*> updateHandlers;  // owned
     PluginBase* kernel;
     IGUIPluginConnector* guiConnector;
     EditController* controller;
     Linux::IRunLoop* hostRunLoop = nullptr;  // the frame's, while attached
+    ScaleFollower* scaleFollower = nullptr;  // one reference, while attached
     bool handlersInstalled = false;
 };
 

@@ -13,12 +13,15 @@
 #include "lib/platform/cairo/CairoPng.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr ParamID kRevTime = 1;
 constexpr ParamID kOffOn = 39;
 constexpr ParamID kView = 29;
 constexpr ParamID kScaleGui = 131077;
+constexpr ParamID kInputChannel = 8;
 
 // Places on the editor in template coordinates (the window shows them
 // multiplied by the GUI scale).
@@ -233,6 +237,7 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
     };
     const Pick picks[] = {{"Large", 4, 1.25, 926, 875, "editor-scale-large.png"},
                           {"Small", 1, 0.75, 555, 525, "editor-scale-small.png"},
+                          {"Giant", 5, 1.5, 1111, 1050, "editor-options-150.png"},
                           {"Normal", 3, 1.0, 741, 700, nullptr}};
     ASSERT_TRUE(click(220 + 250 * 1.5 / 3, 690));  // the Options page
     double scale = 1.0;
@@ -281,6 +286,44 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
     }
 }
 
+// A HiDPI host's content scale: the window takes the new size and the
+// editor is drawn anew at it (vectors and text re-drawn, pictures scaled
+// smoothly), with everything where the scale puts it.
+TEST_F(EditorX11Test, TheContentScaleRedrawsTheEditorAtEachFactor)
+{
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    struct Case {
+        float factor;
+        int width, height;
+        const char* screenshotName;
+    };
+    const Case cases[] = {{1.5f, 1111, 1050, "editor-content-scale-150.png"},
+                          {2.f, 1482, 1400, "editor-content-scale-200.png"},
+                          {1.f, 741, 700, "editor-content-scale-100.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        ASSERT_EQ(scaling->setContentScaleFactor(c.factor), kResultTrue);
+        ASSERT_FALSE(frame.resizes().empty());
+        EXPECT_EQ(frame.resizes().back().right, c.width);
+        EXPECT_EQ(frame.resizes().back().bottom, c.height);
+        display.resize(hostWindow, static_cast<uint16_t>(c.width), static_cast<uint16_t>(c.height));
+        settle();
+        EXPECT_EQ(display.geometry(editorWindow()), VSTGUI::CRect(0, 0, c.width, c.height));
+        const auto dark = screenshot();
+        EXPECT_EQ(dark.width, c.width);
+        saveScreenshot(c.screenshotName);
+        const double scale = c.factor;
+        const size_t offOnEdits = performedEdits(kOffOn).size();
+        ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
+        ASSERT_EQ(performedEdits(kOffOn).size(), offOnEdits + 1);
+        const int lampX = static_cast<int>(kLampX * scale),
+                  lampY = static_cast<int>(kLampY * scale);
+        EXPECT_GT(redness(screenshot(), lampX, lampY), redness(dark, lampX, lampY) + 2000);
+        ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
+    }
+}
+
 TEST_F(EditorX11Test, ATextFieldTakesATypedValue)
 {
     ASSERT_TRUE(click(277, 192));
@@ -292,6 +335,78 @@ TEST_F(EditorX11Test, ATextFieldTakesATypedValue)
     const auto edits = performedEdits(kRevTime);
     ASSERT_FALSE(edits.empty());
     EXPECT_NEAR(edits.back().value, (1.5 - 0.25) / 1.75, 1e-6);
+}
+
+// Hosts record automation in touch and latch modes from edit gestures: every
+// performEdit lies between a beginEdit and an endEdit of its id, and one user
+// action is one gesture.
+TEST_F(EditorX11Test, EveryEditLiesInsideOneGestureOfItsParameter)
+{
+    using Call = TarrowHost::RecordingComponentHandler::Call;
+    struct Action {
+        const char* name;
+        ParamID id;
+        size_t minimumPerforms;
+        std::function<void()> perform;
+    };
+    const Action actions[] = {
+        {"knob drag", kRevTime, 2,
+         [&] {
+             // Down on the Rev Time knob, two moves, up: one gesture.
+             act({"278", "145", "mousedown", "1"});
+             act({"278", "95"});
+             act({"278", "45", "mouseup", "1"});
+         }},
+        {"foot switch", kOffOn, 1, [&] { click(kFootSwitchX, kFootSwitchY); }},
+        {"typed value", kRevTime, 1,
+         [&] {
+             click(277, 192);
+             xdotool({"key", "ctrl+a"});
+             for (int i = 0; i < 12; ++i) xdotool({"key", "BackSpace"});
+             xdotool({"type", "0.75"});
+             xdotool({"key", "Return"});
+             settle();
+         }},
+        {"menu choice", kInputChannel, 1,
+         [&] {
+             click(220 + 250 * 1.5 / 3, 690);  // the Options page
+             handler.clear();
+             click(370, 220);             // the input-channel menu
+             click(370, 230 + 18 * 2.5);  // "Right", the third entry
+         }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        handler.clear();
+        action.perform();
+        std::map<ParamID, bool> open;
+        size_t begins = 0, ends = 0, performs = 0;
+        for (const auto& edit : handler.edits()) {
+            switch (edit.call) {
+                case Call::BeginEdit:
+                    EXPECT_FALSE(open[edit.id]) << "a gesture begun twice, id " << edit.id;
+                    open[edit.id] = true;
+                    begins += edit.id == action.id;
+                    break;
+                case Call::PerformEdit:
+                    EXPECT_TRUE(open[edit.id]) << "an edit outside a gesture, id " << edit.id;
+                    performs += edit.id == action.id;
+                    break;
+                case Call::EndEdit:
+                    EXPECT_TRUE(open[edit.id]) << "an end without a begin, id " << edit.id;
+                    open[edit.id] = false;
+                    ends += edit.id == action.id;
+                    break;
+                case Call::RestartComponent:
+                    break;
+            }
+        }
+        for (const auto& [id, stillOpen] : open) EXPECT_FALSE(stillOpen) << "left open, id " << id;
+        EXPECT_EQ(begins, 1u);
+        EXPECT_EQ(ends, 1u);
+        EXPECT_GE(performs, action.minimumPerforms);
+    }
+    EXPECT_NEAR(plugin->controller()->getParamNormalized(kInputChannel), 2.0 / 3.0, 1e-6);
 }
 
 TEST_F(EditorX11Test, AttachAndRemoveFiftyTimesLeavesNothingBehind)

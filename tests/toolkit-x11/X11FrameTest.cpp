@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,39 @@ protected:
             },
             3s);
     }
+    // An XEmbed message from the host's side to `target`.
+    void sendXEmbed(uint32_t target, uint32_t message, uint32_t data1)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = atom("_XEMBED");
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = message;
+        event.data.data32[3] = data1;
+        xcb_send_event(display.connection(), 0, target, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        display.sync();
+    }
+    void setProperty32(uint32_t target, const char* name, std::vector<uint32_t> values)
+    {
+        const uint32_t property = atom(name);
+        xcb_change_property(display.connection(), XCB_PROP_MODE_REPLACE, target, property, property,
+                            32, static_cast<uint32_t>(values.size()), values.data());
+        display.sync();
+    }
+    uint32_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(display.connection(),
+                                  xcb_intern_atom(display.connection(), 0,
+                                                  static_cast<uint16_t>(std::strlen(name)), name),
+                                  nullptr);
+        const uint32_t result = reply ? reply->atom : 0;
+        std::free(reply);
+        return result;
+    }
     // 0xRRGGBB, or past that range when the window cannot be read.
     uint32_t windowPixel(int32_t x, int32_t y)
     {
@@ -198,6 +233,69 @@ TEST_F(X11FrameTest, EmbedsAMappedXEmbedChildOfTheFrameSize)
     EXPECT_TRUE(display.isViewable(window));
     EXPECT_EQ(display.geometry(window), CRect(0, 0, 220, 120));
     EXPECT_EQ(runLoop->eventHandlerCount(), 1u);
+}
+
+// What the embedder does decides when the window maps: it starts unmapped
+// with flags 0 and maps on the embedder's notice, on the embedder rewriting
+// its info, or by itself when the embedder does nothing.
+TEST_F(X11FrameTest, MapsOnTheEmbeddersSignalOrByItself)
+{
+    struct Case {
+        const char* embedder;
+        std::function<void(uint32_t child)> signal;
+        bool embedderKnown;
+    };
+    const Case cases[] = {
+        {"EMBEDDED_NOTIFY", [&](uint32_t child) { sendXEmbed(child, 0, hostWindow); }, true},
+        {"_XEMBED_INFO rewritten",
+         [&](uint32_t child) {
+             setProperty32(child, "_XEMBED_INFO", {0, 0});
+         },
+         false},
+        {"nothing", [](uint32_t) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.embedder);
+        frame = new CFrame(CRect(0, 0, 120, 80), nullptr);
+        ASSERT_TRUE(frame->open(windowHandle(hostWindow), PlatformType::kX11EmbedWindowID));
+        X11PlatformFrame* platform = getX11Frame(frame);
+        window = platform->getWindow();
+        display.sync();
+        EXPECT_FALSE(display.isViewable(window)) << "mapped before the host had its turn";
+        EXPECT_EQ(display.property32(window, "_XEMBED_INFO"), (std::vector<uint32_t>{0, 0}));
+        c.signal(window);
+        EXPECT_TRUE(waitFor([&] { return display.isViewable(window); }));
+        EXPECT_EQ(display.property32(window, "_XEMBED_INFO"), (std::vector<uint32_t>{0, 1}));
+        EXPECT_EQ(platform->getEmbedder(), c.embedderKnown ? hostWindow : 0u);
+        frame->close();
+        frame = nullptr;
+        EXPECT_EQ(runLoop->timerCount(), 0u);
+    }
+}
+
+// Activation and focus messages reach the frame; unknown ones are ignored.
+TEST_F(X11FrameTest, AnswersXEmbedActivationAndFocusMessages)
+{
+    open(new CFrame(CRect(0, 0, 120, 80), nullptr));
+    struct Case {
+        uint32_t message;
+        bool active, windowActive;  // afterwards
+    };
+    const Case cases[] = {
+        {2, true, false},   // WINDOW_DEACTIVATE
+        {5, false, false},  // FOCUS_OUT
+        {1, false, true},   // WINDOW_ACTIVATE
+        {99, false, true},  // unknown: nothing changes
+        {3, false, true},   // REQUEST_FOCUS, an embedder's message: ignored
+        {4, true, true},    // FOCUS_IN
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        sendXEmbed(window, c.message, 0);
+        settle(30ms);
+        EXPECT_EQ(frame->isActive(), c.active);
+        EXPECT_EQ(frame->isWindowActive(), c.windowActive);
+    }
 }
 
 TEST_F(X11FrameTest, WindowShowsTheScaledDescriptionAsTheHeadlessRenderDoes)
@@ -410,8 +508,9 @@ TEST_F(X11FrameTest, OpeningAndClosingAHundredTimesLeavesNothingRegistered)
         // What an editor runs while open.
         auto refresh = makeOwned<CVSTGUITimer>([cycled](CVSTGUITimer*) { cycled->idle(); }, 10u);
         ASSERT_EQ(runLoop->eventHandlerCount(), 1u);
-        ASSERT_EQ(runLoop->timerCount(), 1u);
-        runLoop->runFor(round % 10 == 0 ? 15ms : 0ms);
+        // The refresh, and the window's one-shot map for hosts that embed nothing.
+        ASSERT_EQ(runLoop->timerCount(), 2u);
+        runLoop->runFor(round % 10 == 0 ? 15ms : round % 10 == 5 ? 70ms : 0ms);
         refresh->stop();
         cycled->close();
         ASSERT_EQ(runLoop->eventHandlerCount(), 0u);

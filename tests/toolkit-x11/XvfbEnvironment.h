@@ -36,6 +36,7 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     xcb_connection_t* connection() const { return conn; }
+    uint32_t root() const { return screen->root; }
     // A mapped top-level window at (0, 0).
     uint32_t createTopLevel(uint16_t width, uint16_t height);
     // Sets the size of `window`, as a host does with its window when the

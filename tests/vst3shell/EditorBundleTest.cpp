@@ -6,6 +6,11 @@
 #include "PlugFrame.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 namespace TarrowTest {
 namespace {
@@ -63,23 +68,52 @@ TEST_F(EditorBundleTest, AcceptsOnlyTheX11EmbeddingWindowType)
         EXPECT_EQ(view->isPlatformTypeSupported(type), kInvalidArgument) << type;
 }
 
-TEST_F(EditorBundleTest, SizesTheHostWindowOnAttach)
+// Hosts that create their window first ask getSize before attached, and a
+// 0 x 0 window is refused by the X server: the size told beforehand is the
+// one the editor opens at, for every stored "Scale GUI" entry.
+TEST_F(EditorBundleTest, TellsItsSizeBeforeAttachingAndSizesTheHostWindowOnce)
+{
+    struct Case {
+        const char* entry;
+        double normalized;  // of the six-entry list
+        int32 width, height;
+    };
+    const Case cases[] = {{"Normal", 0.6, 741, 700},
+                          {"Tiny", 0.0, 481, 454},
+                          {"Large", 0.8, 926, 875},
+                          {"Giant", 1.0, 1111, 1050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        plugin->controller()->setParamNormalized(Ids::scaleGui, c.normalized);
+        TarrowHost::PlugFrame hostFrame;
+        IPlugView* fresh = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(fresh, nullptr);
+        fresh->setFrame(&hostFrame);
+        ViewRect before{1, 2, 3, 4};
+        ASSERT_EQ(fresh->getSize(&before), kResultOk);
+        EXPECT_EQ(before.left, 0);
+        EXPECT_EQ(before.top, 0);
+        EXPECT_EQ(before.right, c.width);
+        EXPECT_EQ(before.bottom, c.height);
+        ASSERT_EQ(fresh->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        ViewRect after;
+        fresh->getSize(&after);
+        EXPECT_EQ(after.right, c.width);
+        EXPECT_EQ(after.bottom, c.height);
+        ASSERT_EQ(hostFrame.resizes().size(), 1u);
+        EXPECT_EQ(hostFrame.resizes()[0].right, c.width);
+        EXPECT_EQ(hostFrame.resizes()[0].bottom, c.height);
+        fresh->removed();
+        fresh->setFrame(nullptr);
+        fresh->release();
+    }
+}
+
+TEST_F(EditorBundleTest, PinsEveryProposedSizeToItsOwn)
 {
     createEditor();
-    ViewRect size{1, 2, 3, 4};
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.getWidth(), 0);
-    EXPECT_EQ(size.getHeight(), 0);
     EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
     attach();
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.left, 0);
-    EXPECT_EQ(size.top, 0);
-    EXPECT_EQ(size.right, 741);
-    EXPECT_EQ(size.bottom, 700);
-    ASSERT_EQ(frame.resizes().size(), 1u);
-    EXPECT_EQ(frame.resizes()[0].right, 741);
-    EXPECT_EQ(frame.resizes()[0].bottom, 700);
     EXPECT_EQ(view->canResize(), kResultTrue);
     ViewRect proposed{10, 20, 900, 900};
     EXPECT_EQ(view->checkSizeConstraint(&proposed), kResultFalse);
@@ -89,7 +123,7 @@ TEST_F(EditorBundleTest, SizesTheHostWindowOnAttach)
     EXPECT_EQ(proposed.bottom, 700);
 }
 
-TEST_F(EditorBundleTest, TheStoredScaleSizesTheWindowOnceTheSizeMenuIsShown)
+TEST_F(EditorBundleTest, TheStoredScaleHoldsWithTheSizeMenuShown)
 {
     // "Large" (index 4 of 6) and the Options page, where the size menu lives.
     plugin->controller()->setParamNormalized(Ids::scaleGui, 0.8);
@@ -102,6 +136,96 @@ TEST_F(EditorBundleTest, TheStoredScaleSizesTheWindowOnceTheSizeMenuIsShown)
     EXPECT_EQ(size.bottom, 875);
     ASSERT_FALSE(frame.resizes().empty());
     EXPECT_EQ(frame.resizes().back().right, 926);
+}
+
+// Automation or a loaded state changing "Scale GUI" while the editor is open
+// rescales it and asks the host for the new size, as a pick from its own
+// menu does.
+TEST_F(EditorBundleTest, AHostChangeOfTheScaleResizesTheOpenEditor)
+{
+    plugin->controller()->setParamNormalized(Ids::scaleGui, 1.0);  // Giant
+    auto giantState = TarrowHost::emptyStream();
+    ASSERT_EQ(plugin->component()->getState(giantState), kResultOk);
+    plugin->controller()->setParamNormalized(Ids::scaleGui, 0.6);  // Normal
+    createEditor();
+    attach();
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        int32 width, height;
+    };
+    const Case cases[] = {
+        {"automation to Tiny",
+         [&] { plugin->controller()->setParamNormalized(Ids::scaleGui, 0.0); }, 481, 454},
+        {"a loaded state at Giant",
+         [&] {
+             giantState->seek(0, IBStream::kIBSeekSet, nullptr);
+             ASSERT_EQ(plugin->controller()->setComponentState(giantState), kResultOk);
+         },
+         1111, 1050},
+        {"automation to Normal",
+         [&] { plugin->controller()->setParamNormalized(Ids::scaleGui, 0.6); }, 741, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const size_t resizesBefore = frame.resizes().size();
+        c.apply();
+        ASSERT_EQ(frame.resizes().size(), resizesBefore + 1);
+        EXPECT_EQ(frame.resizes().back().right, c.width);
+        EXPECT_EQ(frame.resizes().back().bottom, c.height);
+        ViewRect size;
+        view->getSize(&size);
+        EXPECT_EQ(size.right, c.width);
+        EXPECT_EQ(size.bottom, c.height);
+    }
+}
+
+// HiDPI: the host's content scale multiplies the "Scale GUI" factor, before
+// and after attaching; factors outside 1..4 are refused and change nothing.
+TEST_F(EditorBundleTest, TheContentScaleMultipliesTheScaleSetting)
+{
+    createEditor();
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.f), kResultTrue);
+    ViewRect size;
+    view->getSize(&size);
+    EXPECT_EQ(size.right, 1482);
+    EXPECT_EQ(size.bottom, 1400);
+    attach();
+    ASSERT_EQ(frame.resizes().size(), 1u);
+    EXPECT_EQ(frame.resizes()[0].right, 1482);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float factor;
+        double scaleGui;  // normalized "Scale GUI"
+        tresult result;
+        int32 width, height;  // afterwards
+    };
+    const Case cases[] = {
+        {1.f, 0.6, kResultTrue, 741, 700},          {1.5f, 0.6, kResultTrue, 1111, 1050},
+        {0.5f, 0.6, kResultFalse, 1111, 1050},      {4.5f, 0.6, kResultFalse, 1111, 1050},
+        {nan, 0.6, kResultFalse, 1111, 1050},       {infinity, 0.6, kResultFalse, 1111, 1050},
+        {-infinity, 0.6, kResultFalse, 1111, 1050}, {4.f, 0.6, kResultTrue, 2964, 2800},
+        {2.f, 0.0, kResultTrue, 963, 909},          {1.f, 0.6, kResultTrue, 741, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        plugin->controller()->setParamNormalized(Ids::scaleGui, c.scaleGui);
+        const size_t resizesBefore = frame.resizes().size();
+        EXPECT_EQ(scaling->setContentScaleFactor(c.factor), c.result);
+        if (c.result != kResultTrue) {
+            EXPECT_EQ(frame.resizes().size(), resizesBefore);
+        }
+        view->getSize(&size);
+        EXPECT_EQ(size.right, c.width);
+        EXPECT_EQ(size.bottom, c.height);
+        ASSERT_FALSE(frame.resizes().empty());
+        EXPECT_EQ(frame.resizes().back().right, c.width);
+        EXPECT_EQ(frame.resizes().back().bottom, c.height);
+    }
 }
 
 TEST_F(EditorBundleTest, RunsItsTimerOnTheHostRunLoopOnlyWhileAttached)

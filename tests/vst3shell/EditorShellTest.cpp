@@ -121,9 +121,15 @@ TEST_F(EditorShellTest, AKnobEditReachesControllerKernelAndHost)
     editor->valueChanged(knob);
     EXPECT_DOUBLE_EQ(plugin->getParamNormalized(2), 0.25);
     EXPECT_FLOAT_EQ(plugin->kernel()->findParameterById(2)->value(), 0.25f);
-    ASSERT_FALSE(handler.edits().empty());
-    EXPECT_EQ(handler.edits().back().id, 2u);
-    EXPECT_DOUBLE_EQ(handler.edits().back().value, 0.25);
+    // Not inside a drag: the edit is a gesture of its own.
+    using Call = TarrowHost::RecordingComponentHandler::Call;
+    const auto& edits = handler.edits();
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].call, Call::BeginEdit);
+    EXPECT_EQ(edits[1].call, Call::PerformEdit);
+    EXPECT_EQ(edits[2].call, Call::EndEdit);
+    for (const auto& edit : edits) EXPECT_EQ(edit.id, 2u);
+    EXPECT_DOUBLE_EQ(edits[1].value, 0.25);
 }
 
 TEST_F(EditorShellTest, ResizeWindowTruncatesToWholePixels)

@@ -125,6 +125,20 @@ void CFrame::setFocusView(CView* view)
         platformFrame->setKeyboardFocus(focusView != nullptr);
 }
 
+void CFrame::onActivate(bool state)
+{
+    if (active == state) return;
+    active = state;
+    if (focusDrawing && focusView) invalidRect(focusView->getGlobalViewSize().extend(2, 2));
+}
+
+void CFrame::onWindowActivate(bool state)
+{
+    if (windowActive == state) return;
+    windowActive = state;
+    if (focusDrawing && focusView) invalidRect(focusView->getGlobalViewSize().extend(2, 2));
+}
+
 void CFrame::setFocusDrawingEnabled(bool state)
 {
     if (focusDrawing == state) return;
@@ -142,9 +156,15 @@ void CFrame::unregisterViewAddedRemovedObserver(IViewAddedRemovedObserver* obser
     removeItem(viewObservers, observer);
 }
 
-void CFrame::registerMouseObserver(IMouseObserver* observer) { addUnique(mouseObservers, observer); }
+void CFrame::registerMouseObserver(IMouseObserver* observer)
+{
+    addUnique(mouseObservers, observer);
+}
 
-void CFrame::unregisterMouseObserver(IMouseObserver* observer) { removeItem(mouseObservers, observer); }
+void CFrame::unregisterMouseObserver(IMouseObserver* observer)
+{
+    removeItem(mouseObservers, observer);
+}
 
 void CFrame::registerKeyboardHook(IKeyboardHook* hook) { addUnique(keyboardHooks, hook); }
 
@@ -177,7 +197,7 @@ void CFrame::onViewRemoved(CView* view)
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect)
 {
     CViewContainer::drawRect(context, updateRect);
-    if (focusDrawing && focusView) {
+    if (focusDrawing && focusView && active && windowActive) {
         CRect ring = focusView->getGlobalViewSize();
         if (ring.rectOverlap(updateRect)) {
             context->saveGlobalState();

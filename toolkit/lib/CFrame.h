@@ -86,6 +86,17 @@ public:
                               const float& distance, const CButtonState& buttons) override;
     bool platformOnKeyDown(VstKeyCode& keyCode) override;
     bool platformOnKeyUp(VstKeyCode& keyCode) override;
+    void platformOnActivate(bool state) override { onActivate(state); }
+    void platformOnWindowActivate(bool state) override { onWindowActivate(state); }
+
+    // Whether the embedder has given the frame the keyboard focus, and
+    // whether the host's window is the active one. Both start true, since a
+    // host that says nothing about either must still get a working editor;
+    // the focus ring is drawn only while both hold.
+    virtual void onActivate(bool state);
+    virtual void onWindowActivate(bool state);
+    bool isActive() const { return active; }
+    bool isWindowActive() const { return windowActive; }
 
 private:
     void invalidateDirtyViews(CView* view);
@@ -99,6 +110,8 @@ private:
     CView* mouseOverView = nullptr;
     bool modalMouseDown = false;
     bool focusDrawing = false;
+    bool active = true;
+    bool windowActive = true;
     CColor focusColor{100, 100, 255, 200};
     std::vector<IViewAddedRemovedObserver*> viewObservers;
     std::vector<IMouseObserver*> mouseObservers;

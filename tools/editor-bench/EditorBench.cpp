@@ -6,6 +6,9 @@
 // - BM_ColdOpen: createView + attached until the editor's first frame is on
 //   the screen, in a fresh process each time (a child of this one), as when a
 //   musician opens the editor for the first time in a session. Target 150 ms.
+//   xembed_host:0 is a host that says nothing (the editor maps itself after
+//   its fallback delay); xembed_host:1 sends XEMBED_EMBEDDED_NOTIFY as soon as
+//   the editor's window appears.
 // - BM_WarmOpen: the same in a process that has opened the editor before.
 // - BM_IdleEditor: an open editor with nothing changing, as a share of one
 //   core ("core_percent"; the host loop's own polling included). Target < 1 %.
@@ -77,7 +80,9 @@ double median(std::vector<double> values)
 // and a look at the pixels the editor has put there.
 class HostWindow {
 public:
-    HostWindow()
+    // `speaksXEmbed`: the host tells the editor's window it is embedded as
+    // soon as it sees it.
+    explicit HostWindow(bool speaksXEmbed = false) : notifies(speaksXEmbed)
     {
         connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection)) return;
@@ -106,6 +111,7 @@ public:
         const uint32_t child = hasChild ? *xcb_query_tree_children(tree) : 0;
         std::free(tree);
         if (!hasChild) return false;
+        if (notifies && child != notified) notifyEmbedded(child);
         auto* image = xcb_get_image_reply(connection,
                                           xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
                                                         child, kWidth / 2, kHeight / 2, 1, 1, ~0u),
@@ -119,8 +125,29 @@ public:
     }
 
 private:
+    void notifyEmbedded(uint32_t child)
+    {
+        notified = child;
+        const char name[] = "_XEMBED";
+        auto* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = child;
+        message.type = atom ? atom->atom : 0;
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[3] = window;  // XEMBED_EMBEDDED_NOTIFY (0), version 0
+        std::free(atom);
+        xcb_send_event(connection, 0, child, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+
     xcb_connection_t* connection = nullptr;
     uint32_t window = 0;
+    bool notifies = false;
+    uint32_t notified = 0;
 };
 
 // One loaded, initialised plug-in with a host frame for its views.
@@ -133,6 +160,9 @@ struct LoadedPlugin {
 
     LoadedPlugin()
     {
+        // Timers keep the wall clock, so that the time the loop below spends
+        // looking at the screen does not stretch the editor's timers.
+        frame.followWallClock = true;
         module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
         if (!module) return;
         instance = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
@@ -187,9 +217,9 @@ double openUntilDrawn(LoadedPlugin& plugin, HostWindow& window, IPlugView*& view
 
 // The child of BM_ColdOpen: one first open in a fresh process, its time on
 // stdout.
-int runColdOpenChild()
+int runColdOpenChild(bool speaksXEmbed)
 {
-    HostWindow window;
+    HostWindow window(speaksXEmbed);
     LoadedPlugin plugin;
     if (!window.usable() || !plugin.usable()) return 1;
     IPlugView* view = nullptr;
@@ -221,8 +251,9 @@ void BM_ColdOpen(benchmark::State& state)
             dup2(output[1], STDOUT_FILENO);
             close(output[0]);
             close(output[1]);
-            std::string self = ownPath(), flag = kColdChildFlag;
-            char* arguments[] = {self.data(), flag.data(), nullptr};
+            std::string self = ownPath(), flag = kColdChildFlag,
+                        host = state.range(0) ? "xembed" : "silent";
+            char* arguments[] = {self.data(), flag.data(), host.data(), nullptr};
             execv(arguments[0], arguments);
             _exit(127);
         }
@@ -253,6 +284,9 @@ void BM_ColdOpen(benchmark::State& state)
 // statistics do not hold for them); each reports the median of its
 // iterations as its counter instead.
 BENCHMARK(BM_ColdOpen)
+    ->ArgName("xembed_host")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(9)
     ->Repetitions(1)
@@ -387,7 +421,8 @@ int rerunUnderXvfb(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], kColdChildFlag) == 0) return runColdOpenChild();
+    if (argc == 3 && std::strcmp(argv[1], kColdChildFlag) == 0)
+        return runColdOpenChild(std::strcmp(argv[2], "xembed") == 0);
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return rerunUnderXvfb(argc, argv);
     // An X server resets when its last client leaves, and connections made
@@ -396,7 +431,8 @@ int main(int argc, char** argv)
     xcb_connection_t* keepServerUp = xcb_connect(nullptr, nullptr);
     const int result = runBenchmarksWithRatios(
         argc, argv, {{"BM_Process/editor_open:1", "BM_Process/editor_open:0", 1.05}},
-        {{"BM_ColdOpen/iterations:9/repeats:1/manual_time", "first_frame_ms", 150.},
+        {{"BM_ColdOpen/xembed_host:0/iterations:9/repeats:1/manual_time", "first_frame_ms", 150.},
+         {"BM_ColdOpen/xembed_host:1/iterations:9/repeats:1/manual_time", "first_frame_ms", 150.},
          {"BM_IdleEditor/iterations:5/repeats:1", "core_percent", 1.}});
     xcb_disconnect(keepServerUp);
     return result;

@@ -5,7 +5,8 @@
 //
 //   uidesc-viewer <description.uidesc> [template] [--scale factor]
 //
-// Prints "ready <top-level window> <frame window>" once the frame shows,
+// Prints "ready <top-level window> <frame window>" once the frame is mapped
+// and drawn,
 // then one line per control change: "value <tag> <value> <text>" (text only
 // for text controls). Ends when the window is closed or on SIGINT/SIGTERM.
 
@@ -224,8 +225,11 @@ int main(int argc, char** argv)
                                          PlatformType::kX11EmbedWindowID)) {
             // The editor's refresh: dirty views are drawn every 50 ms.
             auto idle = makeOwned<CVSTGUITimer>([frame](CVSTGUITimer*) { frame->idle(); }, 50u);
-            frame->idle();
-            std::printf("ready %u %u\n", host.id(), getX11Frame(frame)->getWindow());
+            // This host speaks no XEmbed: the window maps itself shortly.
+            X11PlatformFrame* window = getX11Frame(frame);
+            runLoop->runUntil([&] { return window->isMapped() && window->drawCount() > 0; },
+                              std::chrono::seconds(5));
+            std::printf("ready %u %u\n", host.id(), window->getWindow());
             std::fflush(stdout);
             runLoop->run();
             idle->stop();

@@ -44,6 +44,10 @@ public:
                                       const float& distance, const CButtonState& buttons) = 0;
     virtual bool platformOnKeyDown(VstKeyCode& keyCode) = 0;
     virtual bool platformOnKeyUp(VstKeyCode& keyCode) = 0;
+    // The embedder gave the frame the keyboard focus (true) or took it away.
+    virtual void platformOnActivate(bool /*state*/) {}
+    // The host's top-level window became active (true) or inactive.
+    virtual void platformOnWindowActivate(bool /*state*/) {}
 
 protected:
     ~IPlatformFrameCallback() = default;

@@ -21,6 +21,13 @@ namespace {
 // XEmbed protocol values.
 constexpr uint32_t kXEmbedVersion = 0;
 constexpr uint32_t kXEmbedMapped = 1 << 0;
+enum XEmbedMessage : uint32_t {
+    kXEmbedEmbeddedNotify = 0,
+    kXEmbedWindowActivate = 1,
+    kXEmbedWindowDeactivate = 2,
+    kXEmbedFocusIn = 4,
+    kXEmbedFocusOut = 5,
+};
 
 // Two presses of one button closer than this in time and space make a double click.
 constexpr uint32_t kDoubleClickMilliseconds = 400;
@@ -95,11 +102,14 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
     maxRequestBytes = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{maxRequest} * 4, 8u << 20));
 
     atomXEmbedInfo = internAtom(connection, "_XEMBED_INFO");
+    atomXEmbed = internAtom(connection, "_XEMBED");
     setUpKeyboard();
 
     window = xcb_generate_id(connection);
     // No background: the window is always painted from the back buffer, so
-    // the server must not clear it first (that would flicker).
+    // the server must not clear it first (that would flicker). Property
+    // changes are selected only after `_XEMBED_INFO` is first written, so
+    // that every PropertyNotify on it comes from the embedder.
     const uint32_t values[] = {
         XCB_BACK_PIXMAP_NONE,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
@@ -119,16 +129,16 @@ bool X11PlatformFrame::connect(uint32_t parentWindow)
     const uint32_t gcValues[] = {0};
     xcb_create_gc(connection, gc, window, XCB_GC_GRAPHICS_EXPOSURES, gcValues);
 
-    // Hosts show an embedded window only when its XEmbed info says mapped.
-    const uint32_t info[] = {kXEmbedVersion, kXEmbedMapped};
-    if (atomXEmbedInfo != XCB_ATOM_NONE)
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atomXEmbedInfo,
-                            atomXEmbedInfo, 32, 2, info);
+    setEmbedInfo(0);
+    const uint32_t withProperties[] = {values[1] | XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, withProperties);
     createBackBuffer();
-    // Mapped by the client as well, for hosts that do not speak XEmbed.
-    xcb_map_window(connection, window);
     xcb_flush(connection);
 
+    // A timer rather than a map now: the host first gets its turn to see
+    // the unmapped child and embed it.
+    mapTimerRegistered = runLoop->registerTimer(kUnembeddedMapDelay / 2, this);
+    if (!mapTimerRegistered) mapEmbedded();
     registered = runLoop->registerEventHandler(xcb_get_file_descriptor(connection), this);
     return registered;
 }
@@ -168,6 +178,7 @@ bool X11PlatformFrame::setUpKeyboard()
 X11PlatformFrame::~X11PlatformFrame()
 {
     if (destroyedFlag) *destroyedFlag = true;
+    stopMapTimer();
     if (registered) runLoop->unregisterEventHandler(this);
     if (backBuffer) cairo_surface_destroy(backBuffer);
     if (keyboardState) xkb_state_unref(keyboardState);
@@ -180,6 +191,70 @@ X11PlatformFrame::~X11PlatformFrame()
         if (window) xcb_destroy_window(connection, window);
         xcb_flush(connection);
         xcb_disconnect(connection);
+    }
+}
+
+void X11PlatformFrame::setEmbedInfo(uint32_t flags)
+{
+    if (atomXEmbedInfo == XCB_ATOM_NONE) return;
+    const uint32_t info[] = {kXEmbedVersion, flags};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atomXEmbedInfo, atomXEmbedInfo,
+                        32, 2, info);
+}
+
+void X11PlatformFrame::mapEmbedded()
+{
+    stopMapTimer();
+    if (mapped) return;
+    mapped = true;
+    setEmbedInfo(kXEmbedMapped);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+}
+
+void X11PlatformFrame::stopMapTimer()
+{
+    if (!mapTimerRegistered) return;
+    mapTimerRegistered = false;
+    runLoop->unregisterTimer(this);
+}
+
+void X11PlatformFrame::onTimer()
+{
+    if (mapTimerTicked) {
+        mapEmbedded();
+        return;
+    }
+    mapTimerTicked = true;
+    // A round trip: once answered, the server has handled the window's
+    // creation and sent the host its notice.
+    ReplyPtr<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // Registered afresh, so that a loop catching up on late timers cannot
+    // fire the second tick right after this one, before the host's turn.
+    runLoop->unregisterTimer(this);
+    mapTimerRegistered = runLoop->registerTimer(kUnembeddedMapDelay / 2, this);
+    if (!mapTimerRegistered) mapEmbedded();
+}
+
+void X11PlatformFrame::handleXEmbedMessage(const xcb_client_message_event_t* event)
+{
+    switch (event->data.data32[1]) {
+        case kXEmbedEmbeddedNotify:
+            embedder = event->data.data32[3];
+            mapEmbedded();
+            break;
+        case kXEmbedWindowActivate:
+        case kXEmbedWindowDeactivate:
+            callback->platformOnWindowActivate(event->data.data32[1] == kXEmbedWindowActivate);
+            break;
+        case kXEmbedFocusIn:
+        case kXEmbedFocusOut:
+            callback->platformOnActivate(event->data.data32[1] == kXEmbedFocusIn);
+            break;
+        default:
+            // Later protocol versions and optional messages: nothing to do.
+            break;
     }
 }
 
@@ -274,7 +349,10 @@ void X11PlatformFrame::drawPending()
         cairo_surface_flush(backBuffer);
         // Views may invalidate while drawing; that waits for the next flush.
         if (pending.empty()) backBufferValid = true;
-        for (const CRect& rect : lastDrawn) copyToWindow(rect);
+        // An unmapped window keeps nothing: the expose that follows the map
+        // copies the whole back buffer, drawn meanwhile.
+        if (mapped)
+            for (const CRect& rect : lastDrawn) copyToWindow(rect);
     }
     if (backBufferValid) {
         for (const CRect& rect : exposed) copyToWindow(rect);
@@ -411,6 +489,24 @@ void X11PlatformFrame::dispatch(const xcb_generic_event_t* event)
         case XCB_KEY_RELEASE:
             handleKey(reinterpret_cast<const xcb_key_press_event_t*>(event), false);
             break;
+        case XCB_CLIENT_MESSAGE: {
+            auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (atomXEmbed != XCB_ATOM_NONE && message->type == atomXEmbed && message->format == 32)
+                handleXEmbedMessage(message);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            // Only the embedder writes it once the window exists.
+            if (property->atom == atomXEmbedInfo && property->window == window) mapEmbedded();
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            // The host mapped the window itself: the info follows.
+            if (map->window == window && !mapped) mapEmbedded();
+            break;
+        }
         case XCB_FOCUS_OUT: {
             auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
             // Someone else took the keyboard: giving it back later must not

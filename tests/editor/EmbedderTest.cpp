@@ -1,0 +1,190 @@
+// The editor of the real bundle in the three kinds of Linux host (sizing
+// first, strict XEmbed, silent), each on the test's own Xvfb: it must show,
+// draw and take input in every one, and leave nothing behind when a host
+// removes and attaches it again and again.
+
+#include "XvfbEnvironment.h"
+
+#include "HostContext.h"
+#include "PlugFrame.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+#include "RecordingComponentHandler.h"
+#include "XEmbedHost.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using TarrowHost::EmbedderKind;
+
+constexpr ParamID kOffOn = 39;
+constexpr int kFootSwitchX = 366, kFootSwitchY = 530;
+constexpr int kLampX = 366, kLampY = 78;
+constexpr int kRounds = 20;
+
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder)) ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
+// Red over green around (x, y): the lit lamp glows red.
+int redness(const VSTGUI::PixelBuffer& image, int x, int y)
+{
+    int total = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const uint32_t p = image.at(x + dx, y + dy);
+            total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
+        }
+    return total;
+}
+
+size_t distinctColours(const VSTGUI::PixelBuffer& image)
+{
+    return std::set<uint32_t>(image.pixels.begin(), image.pixels.end()).size();
+}
+
+class EmbedderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
+        ASSERT_NE(module, nullptr) << error;
+        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
+        plugin->controller()->setComponentHandler(&handler);
+    }
+    void TearDown() override
+    {
+        if (host) host->close();
+        if (view) view->release();
+        if (plugin) plugin->controller()->setComponentHandler(nullptr);
+        plugin.reset();
+        module.reset();
+    }
+    // Runs host and plug-in until the editor's window is viewable (at most 2 s).
+    bool waitUntilShown()
+    {
+        for (int waited = 0; waited < 2000; waited += 10) {
+            display.sync();
+            frame.runFor(10);
+            if (host->childWindow() && display.isViewable(host->childWindow())) return true;
+        }
+        return false;
+    }
+    // Windows are destroyed on other connections, which the server may
+    // handle a moment after this one's requests.
+    bool childCountBecomes(uint32_t window, size_t count)
+    {
+        for (int waited = 0; waited < 1000; waited += 5) {
+            if (display.children(window).size() == count) return true;
+            usleep(5000);
+        }
+        return false;
+    }
+    void settle(uint64_t milliseconds = 200)
+    {
+        display.sync();
+        frame.runFor(milliseconds);
+        display.sync();
+    }
+    size_t offOnEdits() const
+    {
+        size_t count = 0;
+        for (const auto& edit : handler.edits())
+            count += edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit &&
+                     edit.id == kOffOn;
+        return count;
+    }
+    // Opens the editor in `kind`'s window and checks that it shows, draws
+    // the pedal and switches the effect on from a click on the foot switch.
+    void showsDrawsAndTakesInput(EmbedderKind kind)
+    {
+        std::string error;
+        ASSERT_TRUE(host->open(view, frame, error)) << error;
+        ASSERT_TRUE(waitUntilShown()) << "the editor's window never became viewable";
+        EXPECT_EQ(display.geometry(host->childWindow()), VSTGUI::CRect(0, 0, 741, 700));
+        settle();
+        const VSTGUI::PixelBuffer before = display.pixels(host->childWindow());
+        ASSERT_FALSE(before.empty());
+        EXPECT_GT(distinctColours(before), 200u) << "the window is blank, not the pedal";
+
+        const size_t editsBefore = offOnEdits();
+        ASSERT_TRUE(x11_test::xdotool({"mousemove", "--window", std::to_string(host->hostWindow()),
+                                       std::to_string(kFootSwitchX), std::to_string(kFootSwitchY),
+                                       "click", "1"}));
+        settle();
+        ASSERT_EQ(offOnEdits(), editsBefore + 1) << embedderName(kind);
+        EXPECT_EQ(plugin->controller()->getParamNormalized(kOffOn), 1.0);
+        const VSTGUI::PixelBuffer after = display.pixels(host->childWindow());
+        EXPECT_GT(redness(after, kLampX, kLampY), redness(before, kLampX, kLampY) + 2000)
+            << "the lamp did not light";
+        // Off again, so that the next host starts from the same state.
+        plugin->controller()->setParamNormalized(kOffOn, 0.0);
+    }
+
+    x11_test::XDisplay display;
+    std::unique_ptr<TarrowHost::PluginModule> module;
+    std::unique_ptr<TarrowHost::PluginInstance> plugin;
+    TarrowHost::HostContext hostContext;
+    TarrowHost::RecordingComponentHandler handler;
+    TarrowHost::PlugFrame frame;
+    std::unique_ptr<TarrowHost::XEmbedHost> host;
+    IPlugView* view = nullptr;
+};
+
+TEST_F(EmbedderTest, EveryKindOfHostShowsTheEditorAndTakesInputAgainAndAgain)
+{
+    const EmbedderKind kinds[] = {EmbedderKind::SizingFirst, EmbedderKind::Strict,
+                                  EmbedderKind::Silent};
+    const size_t topLevelsBefore = display.children(display.root()).size();
+    for (EmbedderKind kind : kinds) {
+        SCOPED_TRACE(embedderName(kind));
+        std::string error;
+        host = TarrowHost::XEmbedHost::create(kind, error);
+        ASSERT_NE(host, nullptr) << error;
+        view = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        showsDrawsAndTakesInput(kind);
+        if (HasFatalFailure()) return;
+
+        const int descriptors = openDescriptors();
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            host->detach();
+            ASSERT_TRUE(childCountBecomes(host->hostWindow(), 0)) << "a stray window";
+            ASSERT_TRUE(host->open(view, frame, error)) << error;
+            ASSERT_TRUE(waitUntilShown());
+            ASSERT_EQ(display.children(host->hostWindow()).size(), 1u);
+        }
+        for (const std::string& fault : host->faults()) ADD_FAILURE() << fault;
+        host->close();
+        display.sync();
+        EXPECT_EQ(frame.timerCount(), 0u);
+        EXPECT_EQ(frame.eventHandlerCount(), 0u);
+        EXPECT_EQ(frame.referenceCount(), 1u);
+        EXPECT_EQ(openDescriptors(), descriptors - 1) << "one display connection per open editor";
+        view->release();
+        view = nullptr;
+        host.reset();
+    }
+    EXPECT_TRUE(childCountBecomes(display.root(), topLevelsBefore));
+}
+
+}  // namespace
