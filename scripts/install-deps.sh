@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool x11-utils
   # the kernel and the effect built for 64-bit ARM and run under emulation
   g++-aarch64-linux-gnu qemu-user
+  # the Debian package: its dependencies, manual page and checks
+  dpkg-dev fakeroot help2man lintian
 )
 
 missing=()
