@@ -21,7 +21,7 @@ packages=(
   # the kernel and the effect built for 64-bit ARM and run under emulation
   g++-aarch64-linux-gnu qemu-user
   # the Debian package: its dependencies, manual page and checks
-  dpkg-dev fakeroot help2man lintian
+  dpkg-dev help2man lintian
 )
 
 missing=()
