@@ -26,6 +26,8 @@ packages=(
   # the Windows x64 build: cross compiler, binutils (windres, objdump), GoogleTest's
   # sources for it, and Wine to run its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64
+  # the Debian package: its dependencies, manual page and checks
+  dpkg-dev help2man lintian
 )
 
 missing=()

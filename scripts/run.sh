@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds everything, installs the
-# bundle to ~/.vst3 and renders the demo through it with tarrow-render.
+# bundle and its factory presets to ~/.vst3, renders the demo through it with
+# tarrow-render (and the demo phrase through each preset), writes the presets'
+# page of the docs and leaves the Debian package in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -9,5 +11,23 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 cmake --install build >/dev/null
 echo "Installed the plug-in to ${HOME}/.vst3/Tarrow.vst3"
+presets="${HOME}/.vst3/presets/Brightmoss Labs/Tarrowind"
+echo "Installed the factory presets to ${presets}"
 
-./build/tools/render/tarrow-render --plugin "${HOME}/.vst3/Tarrow.vst3" --demo-dir demo
+render=./build/tools/render/tarrow-render
+"$render" --plugin "${HOME}/.vst3/Tarrow.vst3" --demo-dir demo
+
+# The demo phrase through each factory preset, and the page that lists them
+# with their settings and measured reverb times.
+mkdir -p demo/presets
+grep -v '^#' presets/presets.tsv | tail -n +2 | cut -f1 | while IFS= read -r name; do
+  "$render" --plugin "${HOME}/.vst3/Tarrow.vst3" --quiet --load-state "$presets/${name}.vstpreset" \
+    demo/dry.wav "demo/presets/${name}.wav"
+done
+echo "Rendered the demo phrase through each preset into $(pwd)/demo/presets"
+./build/tools/preset-sheet/tarrow-preset-sheet build/Tarrow.vst3 presets/presets.tsv build/presets \
+  ../demo/presets >docs/presets.md.partial
+mv docs/presets.md.partial docs/presets.md
+
+(cd build && cpack -G DEB >/dev/null)
+echo "Debian package: $(ls "$(pwd)"/build/tarrowind_*_amd64.deb)"

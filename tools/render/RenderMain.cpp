@@ -40,8 +40,11 @@ std::string defaultBundle()
 #ifdef TARROW_DEFAULT_BUNDLE
     if (fs::exists(TARROW_DEFAULT_BUNDLE)) return TARROW_DEFAULT_BUNDLE;
 #endif
+    // The user's own install first, then the Debian package's system-wide one.
     const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.vst3/Tarrow.vst3";
+    const std::string user = std::string(home ? home : "") + "/.vst3/Tarrow.vst3";
+    const std::string system = "/usr/lib/vst3/Tarrow.vst3";
+    return !fs::exists(user) && fs::exists(system) ? system : user;
 }
 
 void listParameters(const PluginRenderer& renderer)
