@@ -17,8 +17,8 @@ struct PluginCore::ParameterSpec {
     TaperKind taper;
     const char* listText;      // entries separated by commas, or null
     const char* defaultEntry;  // for lists
-    double PluginCore::* boundDouble;
-    int32_t PluginCore::* boundInt;
+    double PluginCore::*boundDouble;
+    int32_t PluginCore::*boundInt;
 };
 
 namespace {
@@ -51,8 +51,8 @@ const PluginCore::ParameterSpec PluginCore::kParameterTable[] = {
     {controlID::m_uWideModeOFFON, "WideModeOFFON", nullptr, 0, 0, 0, TaperKind::Linear,
      kSwitchEntries, "SWITCH OFF", nullptr, &PluginCore::m_uWideModeOFFON},
     // The editor's size: saved with the project, followed by no kernel member.
-    {SCALE_GUI_SIZE, "Scale GUI", nullptr, 0, 0, 0, TaperKind::Linear,
-     kScaleGuiListText, kScaleGuiSizes[kDefaultScaleGuiSize].name, nullptr, nullptr},
+    {SCALE_GUI_SIZE, "Scale GUI", nullptr, 0, 0, 0, TaperKind::Linear, kScaleGuiListText,
+     kScaleGuiSizes[kDefaultScaleGuiSize].name, nullptr, nullptr},
 };
 
 bool PluginCore::initPluginParameters()
@@ -71,7 +71,8 @@ bool PluginCore::initPluginParameters()
             parameter->setSmoothingOn(false);
             parameter->setSmoothingTimeMs(kSmoothingTimeMs);
         }
-        if (spec.boundDouble) parameter->bindVariable(&(this->*spec.boundDouble), BoundKind::BoundDouble);
+        if (spec.boundDouble)
+            parameter->bindVariable(&(this->*spec.boundDouble), BoundKind::BoundDouble);
         if (spec.boundInt) parameter->bindVariable(&(this->*spec.boundInt), BoundKind::BoundInt);
         registerParameter(std::move(parameter), kRegistrationSampleRate);
     }

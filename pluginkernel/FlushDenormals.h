@@ -36,7 +36,10 @@ inline ControlWord readControlWord()
     __asm__ __volatile__("mrs %0, fpcr" : "=r"(word));
     return word;
 }
-inline void writeControlWord(ControlWord word) { __asm__ __volatile__("msr fpcr, %0" : : "r"(word)); }
+inline void writeControlWord(ControlWord word)
+{
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(word));
+}
 #else
 using ControlWord = uint32_t;
 inline constexpr ControlWord kFlushBits = 0;
@@ -46,10 +49,7 @@ inline void writeControlWord(ControlWord) {}
 
 // True when the calling thread flushes denormals (always false where the
 // processor has no such mode).
-inline bool enabled()
-{
-    return kFlushBits != 0 && (readControlWord() & kFlushBits) == kFlushBits;
-}
+inline bool enabled() { return kFlushBits != 0 && (readControlWord() & kFlushBits) == kFlushBits; }
 
 // Turns flushing on for the calling thread for good (a kernel's
 // initializeKernel, which runs on the thread that will process).

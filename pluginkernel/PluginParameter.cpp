@@ -190,8 +190,9 @@ double PluginParameter::toActual(double normalized, bool applyTaper) const
         case TaperKind::Log:
             return minimum_ + span * (1.0 + kTaperSlope * std::log10(normalized));
         case TaperKind::AntiLog: {
-            const double shaped =
-                normalized == 1.0 ? 1.0 : std::min(1.0, -kTaperSlope * std::log10(1.0 - normalized));
+            const double shaped = normalized == 1.0
+                                      ? 1.0
+                                      : std::min(1.0, -kTaperSlope * std::log10(1.0 - normalized));
             return minimum_ + span * shaped;
         }
         case TaperKind::VoltOctave:
@@ -231,10 +232,7 @@ double PluginParameter::normalizedValue() const
     return normalizedFrom(static_cast<double>(value()));
 }
 
-double PluginParameter::normalizedDefault() const
-{
-    return normalizedFrom(defaultActual_);
-}
+double PluginParameter::normalizedDefault() const { return normalizedFrom(defaultActual_); }
 
 std::string PluginParameter::displayText() const
 {
@@ -309,10 +307,18 @@ void PluginParameter::bindVariable(void* address, BoundKind kind)
 {
     boundKind_ = kind;
     switch (kind) {
-        case BoundKind::BoundFloat: boundFloat_ = static_cast<float*>(address); break;
-        case BoundKind::BoundDouble: boundDouble_ = static_cast<double*>(address); break;
-        case BoundKind::BoundInt: boundInt_ = static_cast<int32_t*>(address); break;
-        case BoundKind::BoundUInt: boundUInt_ = static_cast<uint32_t*>(address); break;
+        case BoundKind::BoundFloat:
+            boundFloat_ = static_cast<float*>(address);
+            break;
+        case BoundKind::BoundDouble:
+            boundDouble_ = static_cast<double*>(address);
+            break;
+        case BoundKind::BoundInt:
+            boundInt_ = static_cast<int32_t*>(address);
+            break;
+        case BoundKind::BoundUInt:
+            boundUInt_ = static_cast<uint32_t*>(address);
+            break;
     }
     writeBoundVariable();
 }
@@ -369,10 +375,7 @@ void PluginParameter::prepareSmoother(double sampleRate)
     smoother_.lastOutput = smoother_.state;
 }
 
-void PluginParameter::retimeSmoother(double sampleRate)
-{
-    smoother_.retime(sampleRate);
-}
+void PluginParameter::retimeSmoother(double sampleRate) { smoother_.retime(sampleRate); }
 
 bool PluginParameter::smootherStep()
 {

@@ -13,9 +13,9 @@ class IParameterUpdateQueue;
 enum class ValueKind : uint32_t {
     SingleValue = 0,
     DoubleValue = 1,
-    IntegerValue = 2,   // displayed without decimals
-    StringList = 3,     // the value is an entry index
-    MeterValue = 4,     // written by the kernel, read back once per block
+    IntegerValue = 2,  // displayed without decimals
+    StringList = 3,    // the value is an entry index
+    MeterValue = 4,    // written by the kernel, read back once per block
     ReadOnlyValue = 5,
 };
 

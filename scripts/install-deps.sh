@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test frameworks
-  cmake g++ make pkg-config git ccache
+  cmake g++ make pkg-config git ccache clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   # VST 3 SDK sources (interfaces and helper classes)
   juce-modules-source-data

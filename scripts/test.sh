@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
+# Every C++ file as clang-format writes it (first: it takes a second).
+./scripts/check-format.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -8,8 +8,7 @@ namespace PluginShell {
 // window type "HWND" (kPlatformTypeHWND) and reads the UI description through
 // readModuleResource (ModuleResource.h).
 IPlugView* createEditorView(const char* /*descriptionFile*/, PluginBase* /*kernel*/,
-                            IGUIPluginConnector* /*guiConnector*/,
-                            EditController* /*controller*/)
+                            IGUIPluginConnector* /*guiConnector*/, EditController* /*controller*/)
 {
     return nullptr;
 }

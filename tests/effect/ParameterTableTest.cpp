@@ -24,7 +24,8 @@ TEST(ParameterTable, RegistrationOrderRangesAndTexts)
          "Stereo,Left,Right,Swap", "Stereo"},
         {39, "OffOn", ValueKind::StringList, 0, 1, 0, TaperKind::Linear, "SWITCH OFF,SWITCH ON",
          "SWITCH OFF"},
-        {29, "VIEW", ValueKind::StringList, 0, 2, 0, TaperKind::Linear, "Main,Options,About", "Main"},
+        {29, "VIEW", ValueKind::StringList, 0, 2, 0, TaperKind::Linear, "Main,Options,About",
+         "Main"},
         {3, "Gain", ValueKind::DoubleValue, 0.0, 1.0, 0.66, TaperKind::Linear, "", "0.66 "},
         {6, "WideModeOFFON", ValueKind::StringList, 0, 1, 0, TaperKind::Linear,
          "SWITCH OFF,SWITCH ON", "SWITCH OFF"},
@@ -68,7 +69,8 @@ TEST(ParameterTable, FactoryPresetHoldsTheDefaults)
     ASSERT_EQ(preset.presetParameters.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(preset.presetParameters[i].controlId, expected[i].first);
-        EXPECT_EQ(preset.presetParameters[i].value, expected[i].second) << i;  // exact, not float-rounded
+        EXPECT_EQ(preset.presetParameters[i].value, expected[i].second)
+            << i;  // exact, not float-rounded
     }
 }
 
@@ -98,10 +100,14 @@ TEST(PluginDescription, IdentityAndChannelPairs)
     ASSERT_EQ(id.size(), 38u);
     for (size_t i = 0; i < id.size(); ++i) {
         const char ch = id[i];
-        if (i == 0) EXPECT_EQ(ch, '{');
-        else if (i == 37) EXPECT_EQ(ch, '}');
-        else if (i == 9 || i == 14 || i == 19 || i == 24) EXPECT_EQ(ch, '-');
-        else EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << id;
+        if (i == 0)
+            EXPECT_EQ(ch, '{');
+        else if (i == 37)
+            EXPECT_EQ(ch, '}');
+        else if (i == 9 || i == 14 || i == 19 || i == 24)
+            EXPECT_EQ(ch, '-');
+        else
+            EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << id;
     }
 
     EXPECT_STREQ(PluginCore::pluginName(), d.pluginName.c_str());

@@ -1,5 +1,5 @@
-#include "KernelHarness.h"
 #include "FlushDenormals.h"
+#include "KernelHarness.h"
 #include "PluginCore.h"
 
 #include <gtest/gtest.h>

@@ -51,7 +51,8 @@ TEST(CombFilter, ImpulseResponseRepeatsEveryDelayScaledByGain)
         const auto out = impulseResponse(comb, 3 * d + 1);
         for (int n = 0; n <= 3 * d; ++n) {
             const double expected = (n % d == 0) ? std::pow(c.gain, n / d) : 0.0;
-            ASSERT_DOUBLE_EQ(out[static_cast<size_t>(n)], expected) << "delay " << c.delay << " n " << n;
+            ASSERT_DOUBLE_EQ(out[static_cast<size_t>(n)], expected)
+                << "delay " << c.delay << " n " << n;
         }
     }
 }
@@ -69,9 +70,12 @@ TEST(AllPassFilter, ImpulseResponseIsTheAllPassSeries)
         const double g = c.gain;
         for (int n = 0; n <= 3 * d; ++n) {
             double expected = 0.0;
-            if (n == 0) expected = -g;
-            else if (n % d == 0) expected = (1.0 - g * g) * std::pow(g, n / d - 1);
-            ASSERT_DOUBLE_EQ(out[static_cast<size_t>(n)], expected) << "delay " << c.delay << " n " << n;
+            if (n == 0)
+                expected = -g;
+            else if (n % d == 0)
+                expected = (1.0 - g * g) * std::pow(g, n / d - 1);
+            ASSERT_DOUBLE_EQ(out[static_cast<size_t>(n)], expected)
+                << "delay " << c.delay << " n " << n;
         }
     }
 }
@@ -147,8 +151,8 @@ TEST(DelayLines, DelaysThatDoNotFitStayInsideTheBuffer)
         double requested;
         int32_t used;
     };
-    const Case cases[] = {{19.9, 19}, {20.0, 19}, {1e12, 19}, {-5.0, 0}, {nan, 0},
-                          {std::numeric_limits<double>::infinity(), 19}};
+    const Case cases[] = {{19.9, 19}, {20.0, 19}, {1e12, 19},
+                          {-5.0, 0},  {nan, 0},   {std::numeric_limits<double>::infinity(), 19}};
     for (const Case& c : cases) {
         CombFilter comb(10, c.requested, 0.5);
         EXPECT_EQ(comb.delaySamples(), c.used) << c.requested;
@@ -198,15 +202,16 @@ TEST(DelayLines, PartialClearingIsIdenticalToAFullClear)
             allPass.processSample(x);
             freshAllPass.processSample(x);
             ASSERT_TRUE(sameBits(comb.getOutput(), freshComb.getOutput())) << delay << " " << n;
-            ASSERT_TRUE(sameBits(allPass.getOutput(), freshAllPass.getOutput())) << delay << " " << n;
+            ASSERT_TRUE(sameBits(allPass.getOutput(), freshAllPass.getOutput()))
+                << delay << " " << n;
         }
     }
 }
 
 TEST(SchroederReverb, CombsInParallelThenAllPassesInSeries)
 {
-    const ReverbSettings settings{1183, -0.69, 2406, -0.6, 1756, -0.57, 2678, -0.57,
-                                  110,  -0.6,  198,  -0.6};
+    const ReverbSettings settings{1183, -0.69, 2406, -0.6, 1756, -0.57,
+                                  2678, -0.57, 110,  -0.6, 198,  -0.6};
     SchroederReverb reverb(44100, settings);
     CombFilter c1(44100, 1183, -0.69), c2(44100, 2406, -0.6), c3(44100, 1756, -0.57),
         c4(44100, 2678, -0.57);

@@ -55,7 +55,8 @@ TEST(PluginParameter, ToActualFollowsEachTaperLaw)
     }
     // Without the taper every kind is linear, and the log law is unclamped below the floor.
     EXPECT_DOUBLE_EQ(continuous(TaperKind::Log).toActual(0.25, false), 0.25);
-    EXPECT_EQ(continuous(TaperKind::Log).toActual(0.0, true), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(continuous(TaperKind::Log).toActual(0.0, true),
+              -std::numeric_limits<double>::infinity());
 }
 
 TEST(PluginParameter, NormalizedValueInvertsEachTaperLaw)
@@ -164,7 +165,8 @@ TEST(PluginParameter, ValueStoreRespectsSmoothingAndRejectsNaN)
     p.storeValue(std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isinf(p.value()));
 
-    PluginParameter smoothed(1, "P", "", ValueKind::DoubleValue, 0.0, 1.0, 0.0, TaperKind::Linear, 2);
+    PluginParameter smoothed(1, "P", "", ValueKind::DoubleValue, 0.0, 1.0, 0.0, TaperKind::Linear,
+                             2);
     smoothed.setSmoothingOn(true);
     smoothed.prepareSmoother(44100.0);
     smoothed.storeValue(1.0);

@@ -43,7 +43,8 @@ T* findView(CView* root, int32_t tag, size_t skip = 0)
     std::function<void(CView*)> search = [&](CView* view) {
         if (found) return;
         if (auto* typed = dynamic_cast<T*>(view)) {
-            if (auto* control = dynamic_cast<CControl*>(view); !control || control->getTag() == tag) {
+            if (auto* control = dynamic_cast<CControl*>(view);
+                !control || control->getTag() == tag) {
                 if (skip == 0) {
                     found = typed;
                     return;
@@ -104,10 +105,12 @@ TEST_F(PedalFixture, KnobDrawsTheFrameItsValueSelects)
         int frame;
     };
     // offset = floor(20 * 4 * v), rounded down to a whole frame of 20 pixels.
-    const Case cases[] = {{0.f, 0}, {0.24f, 0}, {0.25f, 1}, {0.5f, 2}, {0.74f, 2}, {0.99f, 3}, {1.f, 4}};
+    const Case cases[] = {{0.f, 0},   {0.24f, 0}, {0.25f, 1}, {0.5f, 2},
+                          {0.74f, 2}, {0.99f, 3}, {1.f, 4}};
     for (const auto& c : cases) {
         knob->setValueNormalized(c.value);
-        EXPECT_EQ(pixelAt(render(), centre.x, centre.y), argb(knobFrameColors()[static_cast<size_t>(c.frame)]))
+        EXPECT_EQ(pixelAt(render(), centre.x, centre.y),
+                  argb(knobFrameColors()[static_cast<size_t>(c.frame)]))
             << "value " << c.value;
     }
 }
@@ -138,7 +141,8 @@ TEST_F(PedalFixture, KnobFollowsALinearDragAndShiftSlowsIt)
     knob->setValue(0.9f);
     mouse.down(c.x, c.y, kLButton | kShift);
     mouse.move(c.x, c.y - 100, kLButton | kShift);
-    EXPECT_NEAR(knob->getValue(), 0.95f, 1e-6) << "a drag started with Shift is slow from the start";
+    EXPECT_NEAR(knob->getValue(), 0.95f, 1e-6)
+        << "a drag started with Shift is slow from the start";
     mouse.up(c.x, c.y - 100);
 }
 
@@ -215,7 +219,8 @@ TEST_F(PedalFixture, LampTogglesAndShowsItsState)
     EXPECT_EQ(pixelAt(render(), c.x, c.y), argb(kLampOn));
     mouse.click(c.x, c.y);
     EXPECT_FLOAT_EQ(lamp->getValue(), 0.f);
-    EXPECT_EQ(controller.changes, (std::vector<std::pair<int32_t, float>>{{kOffOnTag, 1.f}, {kOffOnTag, 0.f}}));
+    EXPECT_EQ(controller.changes,
+              (std::vector<std::pair<int32_t, float>>{{kOffOnTag, 1.f}, {kOffOnTag, 0.f}}));
     mouse.click(c.x, c.y, kRButton);
     EXPECT_FLOAT_EQ(lamp->getValue(), 0.f) << "only the left button toggles";
 }
@@ -262,9 +267,12 @@ TEST_F(PedalFixture, SegmentButtonHighlightsAndSwitchesPages)
     EXPECT_EQ(segments->getSelectedSegment(), 2u);
     EXPECT_EQ(controller.changes.back(), std::make_pair(kViewTag, 2.f));
     EXPECT_EQ(switcher->getCurrentViewIndex(), 2);
-    EXPECT_EQ(controller.removed.back(), oldPage) << "the page container is reported after its views";
-    EXPECT_NE(std::find(controller.removed.begin(), controller.removed.end(), oldKnob), controller.removed.end());
-    EXPECT_FALSE(controller.createdClasses.empty()) << "the new page is built through the controller";
+    EXPECT_EQ(controller.removed.back(), oldPage)
+        << "the page container is reported after its views";
+    EXPECT_NE(std::find(controller.removed.begin(), controller.removed.end(), oldKnob),
+              controller.removed.end());
+    EXPECT_FALSE(controller.createdClasses.empty())
+        << "the new page is built through the controller";
 
     PixelBuffer after = render();
     EXPECT_EQ(pixelAt(after, about.x, bar.top + 3), dark);
@@ -394,7 +402,8 @@ TEST_F(PedalFixture, RedrawsOnlyWhatChangedAndNothingWhenIdle)
     ASSERT_EQ(window->lastDrawnRects().size(), 1u);
     EXPECT_EQ(window->lastDrawnRects()[0], lamp->getGlobalViewSize());
     CPoint c = centreOf(lamp);
-    EXPECT_EQ(window->snapshot().at(static_cast<int32_t>(c.x), static_cast<int32_t>(c.y)), argb(kLampOn));
+    EXPECT_EQ(window->snapshot().at(static_cast<int32_t>(c.x), static_cast<int32_t>(c.y)),
+              argb(kLampOn));
 }
 
 TEST_F(PedalFixture, ScaledFrameMapsClicksAndPixels)

@@ -57,7 +57,8 @@ public:
     int drawCount = 0;
 };
 
-class RecordingObserver : public IViewAddedRemovedObserver, public IMouseObserver,
+class RecordingObserver : public IViewAddedRemovedObserver,
+                          public IMouseObserver,
                           public IKeyboardHook {
 public:
     void onViewAdded(CFrame*, CView* view) override { added.push_back(view); }

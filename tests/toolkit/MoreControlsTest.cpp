@@ -57,7 +57,8 @@ TEST_F(ControlInFrame, KickButtonReportsPressAndReleaseAndNotAReleaseOutside)
 
 TEST_F(ControlInFrame, TextButtonInOnOffStyleTogglesAndHighlights)
 {
-    auto* button = add(new CTextButton(CRect(10, 10, 110, 40), &listener, 6, "Link", CTextButton::kOnOffStyle));
+    auto* button = add(
+        new CTextButton(CRect(10, 10, 110, 40), &listener, 6, "Link", CTextButton::kOnOffStyle));
     button->setGradientHighlighted(owned(CGradient::create(0, 1, kRedCColor, kRedCColor)));
     button->setTextColorHighlighted(kWhiteCColor);
     mouse = Mouse{frame};
@@ -72,7 +73,8 @@ TEST_F(ControlInFrame, TextButtonInOnOffStyleTogglesAndHighlights)
 TEST_F(ControlInFrame, SliderJumpsToTheClickAndDragsFinelyWithShift)
 {
     // Track 110 px wide, handle 10 px: 100 px of travel.
-    auto* slider = add(new CHorizontalSlider(CRect(0, 0, 110, 20), &listener, 7, 0, 1, nullptr, nullptr));
+    auto* slider =
+        add(new CHorizontalSlider(CRect(0, 0, 110, 20), &listener, 7, 0, 1, nullptr, nullptr));
     mouse = Mouse{frame};
     mouse.down(55, 10);
     EXPECT_NEAR(slider->getValue(), 0.5f, 1e-6);
@@ -82,7 +84,8 @@ TEST_F(ControlInFrame, SliderJumpsToTheClickAndDragsFinelyWithShift)
     EXPECT_NEAR(slider->getValue(), 0.64f, 1e-5);
     mouse.up(165, 10);
 
-    auto* vertical = add(new CVerticalSlider(CRect(150, 0, 170, 110), &listener, 8, 0, 1, nullptr, nullptr));
+    auto* vertical =
+        add(new CVerticalSlider(CRect(150, 0, 170, 110), &listener, 8, 0, 1, nullptr, nullptr));
     mouse.click(160, 105);
     EXPECT_NEAR(vertical->getValue(), 0.f, 1e-6) << "the minimum sits at the bottom";
     vertical->setValue(0.5f);
@@ -113,7 +116,8 @@ TEST(XYPad, PacksAndUnpacksBothAxes)
     struct Case {
         float x, y;
     };
-    for (const Case& c : {Case{0.f, 0.f}, Case{0.25f, 0.75f}, Case{1.f, 0.5f}, Case{0.123f, 0.987f}}) {
+    for (const Case& c :
+         {Case{0.f, 0.f}, Case{0.25f, 0.75f}, Case{1.f, 0.5f}, Case{0.123f, 0.987f}}) {
         float x = -1, y = -1;
         CXYPad::calculateXY(CXYPad::calculateValue(c.x, c.y), x, y);
         EXPECT_NEAR(x, c.x, 1e-3) << c.x << "," << c.y;
@@ -157,9 +161,8 @@ TEST(FileSelector, RunsWhatTheFactoryMakesAndFindsNothingWithoutOne)
             return true;
         }
     };
-    CNewFileSelector::setFactory([](CFrame* frame, CNewFileSelector::Style style) {
-        return new Fake(frame, style);
-    });
+    CNewFileSelector::setFactory(
+        [](CFrame* frame, CNewFileSelector::Style style) { return new Fake(frame, style); });
     auto* fake = CNewFileSelector::create(nullptr, CNewFileSelector::kSelectSaveFile);
     fake->setTitle("Save Preset File");
     fake->setDefaultSaveName("Preset_X.txt");
@@ -175,7 +178,8 @@ TEST(FileStream, TruncatesOrAppendsAsAsked)
     auto path = (std::filesystem::temp_directory_path() / "toolkit_stream_test.txt").string();
     {
         CFileStream stream;
-        ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kWriteMode | CFileStream::kTruncateMode));
+        ASSERT_TRUE(
+            stream.open(path.c_str(), CFileStream::kWriteMode | CFileStream::kTruncateMode));
         stream << "first\n";
     }
     {
@@ -190,7 +194,8 @@ TEST(FileStream, TruncatesOrAppendsAsAsked)
     EXPECT_EQ(read(), "first\nsecond\n");
     {
         CFileStream stream;
-        ASSERT_TRUE(stream.open(path.c_str(), CFileStream::kWriteMode | CFileStream::kTruncateMode));
+        ASSERT_TRUE(
+            stream.open(path.c_str(), CFileStream::kWriteMode | CFileStream::kTruncateMode));
         stream << "only\n";
     }
     EXPECT_EQ(read(), "only\n");

@@ -186,8 +186,8 @@ TEST_F(ControllerTest, ListParametersMapNonFiniteValuesToAnEntry)
         double firstEntry, lastEntry, defaultEntry;
     };
     const Case cases[] = {
-        {Ids::wideMode, 0.0, 1.0, 0.0},  {Ids::inputChannel, 0.0, 3.0, 0.0},
-        {Ids::view, 0.0, 2.0, 0.0},      {Ids::offOn, 0.0, 1.0, 0.0},
+        {Ids::wideMode, 0.0, 1.0, 0.0}, {Ids::inputChannel, 0.0, 3.0, 0.0},
+        {Ids::view, 0.0, 2.0, 0.0},     {Ids::offOn, 0.0, 1.0, 0.0},
         {Ids::scaleGui, 0.0, 5.0, 3.0},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 
 #include "LoadedPlugin.h"
 
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
-#include "pluginterfaces/gui/iplugview.h"
 
 #include <cstring>
 
@@ -109,10 +109,14 @@ TEST_F(FactoryTest, AcceptsIdsAtOddAddresses)
     };
     const TUID unknown = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const Query queries[] = {
-        {FUnknown::iid, kResultOk},         {IComponent::iid, kResultOk},
-        {IAudioProcessor::iid, kResultOk},  {IEditController::iid, kResultOk},
-        {IEditController2::iid, kResultOk}, {IUnitInfo::iid, kResultOk},
-        {IMidiMapping::iid, kResultOk},     {IConnectionPoint::iid, kResultOk},
+        {FUnknown::iid, kResultOk},
+        {IComponent::iid, kResultOk},
+        {IAudioProcessor::iid, kResultOk},
+        {IEditController::iid, kResultOk},
+        {IEditController2::iid, kResultOk},
+        {IUnitInfo::iid, kResultOk},
+        {IMidiMapping::iid, kResultOk},
+        {IConnectionPoint::iid, kResultOk},
         {unknown, kNoInterface},
     };
     for (const Query& query : queries) {

@@ -10,7 +10,8 @@ namespace VSTGUI {
 CBitmap::CBitmap(const CResourceDescription& description) : resourceDescription(description)
 {
     if (auto path = findResourcePath(description.getName())) {
-        if (auto content = readWholeFile(*path)) decodePng(content->data(), content->size(), buffer);
+        if (auto content = readWholeFile(*path))
+            decodePng(content->data(), content->size(), buffer);
     }
 }
 
@@ -18,7 +19,8 @@ CBitmap::CBitmap(CCoord width, CCoord height)
 {
     buffer.width = static_cast<int32_t>(std::max(0., std::ceil(width)));
     buffer.height = static_cast<int32_t>(std::max(0., std::ceil(height)));
-    buffer.pixels.assign(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height), 0u);
+    buffer.pixels.assign(static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height),
+                         0u);
 }
 
 CBitmap::CBitmap(PixelBuffer pixels) : buffer(std::move(pixels)) {}

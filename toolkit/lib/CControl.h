@@ -91,6 +91,7 @@ public:
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
     void setNumSubPixmaps(int32_t count) { subPixmaps = count; }
     int32_t getNumSubPixmaps() const { return subPixmaps; }
+
 protected:
     // The frame count follows the bitmap's height and the frame height (both
     // known); otherwise it stays.

@@ -76,7 +76,8 @@ public:
     virtual void drawLines(const std::vector<std::pair<CPoint, CPoint>>& lines);
     virtual void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked) = 0;
     virtual void drawEllipse(const CRect& rect, CDrawStyle style = kDrawStroked) = 0;
-    virtual void drawPolygon(const std::vector<CPoint>& points, CDrawStyle style = kDrawStroked) = 0;
+    virtual void drawPolygon(const std::vector<CPoint>& points,
+                             CDrawStyle style = kDrawStroked) = 0;
     virtual void drawGraphicsPath(const CGraphicsPath& path, PathDrawMode mode = kPathFilled) = 0;
     virtual void fillLinearGradient(const CGraphicsPath& path, const CGradient& gradient,
                                     const CPoint& startPoint, const CPoint& endPoint,

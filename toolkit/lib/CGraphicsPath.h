@@ -14,9 +14,9 @@ public:
     enum class ElementKind { kBeginSubpath, kLine, kArc, kRect, kEllipse, kRoundRect, kClose };
     struct Element {
         ElementKind kind;
-        CRect rect;         // kRect, kEllipse, kRoundRect, kArc (bounds of the circle)
-        CPoint point;       // kBeginSubpath, kLine
-        double radius = 0;  // kRoundRect
+        CRect rect;             // kRect, kEllipse, kRoundRect, kArc (bounds of the circle)
+        CPoint point;           // kBeginSubpath, kLine
+        double radius = 0;      // kRoundRect
         double startAngle = 0;  // kArc, degrees, clockwise from 3 o'clock
         double endAngle = 0;
     };

@@ -42,8 +42,8 @@ struct CGraphicsTransform {
     // this applied after `o`.
     CGraphicsTransform operator*(const CGraphicsTransform& o) const
     {
-        return {m11 * o.m11 + m12 * o.m21, m11 * o.m12 + m12 * o.m22,
-                m21 * o.m11 + m22 * o.m21, m21 * o.m12 + m22 * o.m22,
+        return {m11 * o.m11 + m12 * o.m21,    m11 * o.m12 + m12 * o.m22,
+                m21 * o.m11 + m22 * o.m21,    m21 * o.m12 + m22 * o.m22,
                 m11 * o.dx + m12 * o.dy + dx, m21 * o.dx + m22 * o.dy + dy};
     }
     CPoint& transform(CPoint& p) const

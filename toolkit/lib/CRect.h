@@ -16,7 +16,9 @@ struct CRect {
     CCoord bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(CCoord l, CCoord t, CCoord r, CCoord b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr CRect(CCoord l, CCoord t, CCoord r, CCoord b) : left(l), top(t), right(r), bottom(b)
+    {
+    }
     CRect(const CPoint& origin, const CPoint& size)
         : left(origin.x), top(origin.y), right(origin.x + size.x), bottom(origin.y + size.y)
     {

@@ -28,7 +28,10 @@ public:
     virtual void draw(CDrawContext* context);
     // Draws the part in `updateRect` (parent coordinates) and clears the dirty flag.
     virtual void drawRect(CDrawContext* context, const CRect& updateRect);
-    virtual bool checkUpdate(const CRect& updateRect) const { return updateRect.rectOverlap(viewSize); }
+    virtual bool checkUpdate(const CRect& updateRect) const
+    {
+        return updateRect.rectOverlap(viewSize);
+    }
     virtual void setDirty(bool state = true) { dirty = state; }
     virtual bool isDirty() const { return dirty; }
     // Schedules the whole view for redrawing and clears the dirty flag.

@@ -8,10 +8,7 @@ CViewContainer::CViewContainer(const CRect& size) : CView(size) {}
 
 CViewContainer::~CViewContainer() { removeAll(true); }
 
-bool CViewContainer::addView(CView* view)
-{
-    return addView(view, nullptr);
-}
+bool CViewContainer::addView(CView* view) { return addView(view, nullptr); }
 
 bool CViewContainer::addView(CView* view, CView* before)
 {
@@ -33,8 +30,7 @@ bool CViewContainer::removeView(CView* view, bool withForget)
     view->invalid();
     if (mouseDownView == view) mouseDownView = nullptr;
     children.erase(found);
-    if (view->isAttached())
-        view->removed(this);
+    if (view->isAttached()) view->removed(this);
     view->parentView = nullptr;
     if (withForget) view->forget();
     return true;
@@ -145,7 +141,8 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     float previousAlpha = context->getGlobalAlpha();
     context->setGlobalAlpha(previousAlpha * getAlphaValue());
 
-    CGraphicsTransform toChildren = CGraphicsTransform().translate(viewSize.left, viewSize.top) * transform;
+    CGraphicsTransform toChildren =
+        CGraphicsTransform().translate(viewSize.left, viewSize.top) * transform;
     CDrawContext::Transform scope(*context, toChildren);
     // The update area in the children's coordinates.
     CRect localUpdate(visibleUpdate);

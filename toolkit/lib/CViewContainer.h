@@ -33,7 +33,10 @@ public:
     virtual bool removeView(CView* view, bool withForget = true);
     virtual bool removeAll(bool withForget = true);
     size_t getNbViews() const { return children.size(); }
-    CView* getView(size_t index) const { return index < children.size() ? children[index] : nullptr; }
+    CView* getView(size_t index) const
+    {
+        return index < children.size() ? children[index] : nullptr;
+    }
     bool hasChildren() const { return !children.empty(); }
     bool isChild(CView* view, bool deep = false) const;
     // Calls `visit` for each child; the list may not change meanwhile.
@@ -78,7 +81,8 @@ private:
     std::vector<CView*> children;
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kBlackCColor;
-    CViewContainerBackgroundColorDrawStyle backgroundColorDrawStyle = kDrawFilledAndStroked_Background;
+    CViewContainerBackgroundColorDrawStyle backgroundColorDrawStyle =
+        kDrawFilledAndStroked_Background;
     CGraphicsTransform transform;
 };
 

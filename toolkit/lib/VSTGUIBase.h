@@ -72,7 +72,9 @@ public:
     SharedPointer(const SharedPointer<U>& other) : SharedPointer(other.get())
     {
     }
-    SharedPointer(SharedPointer&& other) noexcept : pointer(std::exchange(other.pointer, nullptr)) {}
+    SharedPointer(SharedPointer&& other) noexcept : pointer(std::exchange(other.pointer, nullptr))
+    {
+    }
     ~SharedPointer() { reset(); }
     SharedPointer& operator=(SharedPointer other) noexcept
     {

@@ -19,7 +19,8 @@ UIViewFactory& UIViewFactory::standard()
 
 void UIViewFactory::registerCreator(ViewCreator creator) { creators.push_back(std::move(creator)); }
 
-CView* UIViewFactory::createView(const UIAttributes& attributes, const IUIDescription* description) const
+CView* UIViewFactory::createView(const UIAttributes& attributes,
+                                 const IUIDescription* description) const
 {
     const std::string* className = attributes.getAttributeValue("class");
     if (!className) return nullptr;

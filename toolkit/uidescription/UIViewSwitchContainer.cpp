@@ -11,7 +11,8 @@ UIViewSwitchContainer::UIViewSwitchContainer(const CRect& size) : CViewContainer
 
 UIViewSwitchContainer::~UIViewSwitchContainer() { releaseSwitchControl(); }
 
-void UIViewSwitchContainer::setDescription(IUIDescription* newDescription, IController* newController)
+void UIViewSwitchContainer::setDescription(IUIDescription* newDescription,
+                                           IController* newController)
 {
     description = newDescription;
     descriptionReference = dynamic_cast<CBaseObject*>(newDescription);
@@ -20,12 +21,14 @@ void UIViewSwitchContainer::setDescription(IUIDescription* newDescription, ICont
 
 void UIViewSwitchContainer::setCurrentViewIndex(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= templateNames.size() || index == currentIndex) return;
+    if (index < 0 || static_cast<size_t>(index) >= templateNames.size() || index == currentIndex)
+        return;
     SharedPointer<UIViewSwitchContainer> guard(this);
     removeAll(true);
     currentIndex = index;
     if (description) {
-        if (CView* page = description->createView(templateNames[static_cast<size_t>(index)], controller))
+        if (CView* page =
+                description->createView(templateNames[static_cast<size_t>(index)], controller))
             addView(page);
     }
     invalid();

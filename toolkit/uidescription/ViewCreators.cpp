@@ -32,8 +32,8 @@ public:
     void color(const char* name, Set set) const
     {
         CColor c;
-        if (const std::string* text = attributes.getAttributeValue(name); text && description &&
-                                                                          description->getColor(*text, c))
+        if (const std::string* text = attributes.getAttributeValue(name);
+            text && description && description->getColor(*text, c))
             set(c);
     }
     template <class Set>
@@ -88,9 +88,12 @@ public:
     void alignment(const char* name, Set set) const
     {
         text(name, [&](const std::string& t) {
-            if (t == "left") set(kLeftText);
-            else if (t == "right") set(kRightText);
-            else if (t == "center") set(kCenterText);
+            if (t == "left")
+                set(kLeftText);
+            else if (t == "right")
+                set(kRightText);
+            else if (t == "center")
+                set(kCenterText);
         });
     }
 
@@ -113,12 +116,12 @@ template <class T>
 void add(UIViewFactory& factory, const char* className, std::function<CView*()> create,
          std::function<void(T*, const Reader&, const UIAttributes&, const IUIDescription*)> apply)
 {
-    factory.registerCreator({className, std::move(create),
-                             [apply](CView* view, const UIAttributes& attributes,
-                                     const IUIDescription* description) {
-                                 if (auto* typed = dynamic_cast<T*>(view))
-                                     apply(typed, Reader(attributes, description), attributes, description);
-                             }});
+    factory.registerCreator(
+        {className, std::move(create),
+         [apply](CView* view, const UIAttributes& attributes, const IUIDescription* description) {
+             if (auto* typed = dynamic_cast<T*>(view))
+                 apply(typed, Reader(attributes, description), attributes, description);
+         }});
 }
 
 void applyView(CView* view, const Reader& r, const UIAttributes&, const IUIDescription*)
@@ -137,12 +140,15 @@ void applyView(CView* view, const Reader& r, const UIAttributes&, const IUIDescr
     r.bitmap("bitmap", [&](CBitmap* b) { view->setBackground(b); });
 }
 
-void applyContainer(CViewContainer* container, const Reader& r, const UIAttributes&, const IUIDescription*)
+void applyContainer(CViewContainer* container, const Reader& r, const UIAttributes&,
+                    const IUIDescription*)
 {
     r.color("background-color", [&](CColor c) { container->setBackgroundColor(c); });
     r.text("background-color-draw-style", [&](const std::string& t) {
-        if (t == "stroked") container->setBackgroundColorDrawStyle(kDrawStroked_Background);
-        else if (t == "filled") container->setBackgroundColorDrawStyle(kDrawFilled_Background);
+        if (t == "stroked")
+            container->setBackgroundColorDrawStyle(kDrawStroked_Background);
+        else if (t == "filled")
+            container->setBackgroundColorDrawStyle(kDrawFilled_Background);
         else if (t == "filled and stroked")
             container->setBackgroundColorDrawStyle(kDrawFilledAndStroked_Background);
     });
@@ -164,7 +170,8 @@ void applyMultiBitmap(IMultiBitmapControl* control, CView* view, const Reader& r
     if (control->getHeightOfOneImage() <= 0) control->setHeightOfOneImage(view->getHeight());
 }
 
-void applyParamDisplay(CParamDisplay* display, const Reader& r, const UIAttributes&, const IUIDescription*)
+void applyParamDisplay(CParamDisplay* display, const Reader& r, const UIAttributes&,
+                       const IUIDescription*)
 {
     r.font("font", [&](CFontRef f) { display->setFont(f); });
     r.color("font-color", [&](CColor c) { display->setFontColor(c); });
@@ -184,14 +191,18 @@ void applyParamDisplay(CParamDisplay* display, const Reader& r, const UIAttribut
         int32_t bit;
     };
     const StyleFlag flags[] = {
-        {"style-3D-in", k3DIn},        {"style-3D-out", k3DOut},
-        {"style-no-frame", kNoFrame},  {"style-no-text", kNoTextStyle},
-        {"style-no-draw", kNoDrawStyle}, {"style-shadow-text", kShadowText},
+        {"style-3D-in", k3DIn},
+        {"style-3D-out", k3DOut},
+        {"style-no-frame", kNoFrame},
+        {"style-no-text", kNoTextStyle},
+        {"style-no-draw", kNoDrawStyle},
+        {"style-shadow-text", kShadowText},
         {"style-round-rect", kRoundRectStyle},
     };
     int32_t style = display->getStyle();
     for (const auto& flag : flags)
-        r.boolean(flag.attribute, [&](bool on) { style = on ? (style | flag.bit) : (style & ~flag.bit); });
+        r.boolean(flag.attribute,
+                  [&](bool on) { style = on ? (style | flag.bit) : (style & ~flag.bit); });
     display->setStyle(style);
 }
 
@@ -204,7 +215,8 @@ void applyKnob(CKnobBase* knob, const Reader& r, const UIAttributes&, const IUID
     r.number("zoom-factor", [&](double d) { knob->setZoomFactor(toFloat(d)); });
 }
 
-void applyTextButton(CTextButton* button, const Reader& r, const UIAttributes&, const IUIDescription*)
+void applyTextButton(CTextButton* button, const Reader& r, const UIAttributes&,
+                     const IUIDescription*)
 {
     r.text("title", [&](const std::string& t) { button->setTitle(t); });
     r.font("font", [&](CFontRef f) { button->setFont(f); });
@@ -222,13 +234,18 @@ void applyTextButton(CTextButton* button, const Reader& r, const UIAttributes&, 
     });
 }
 
-void applySegmentButton(CSegmentButton* button, const Reader& r, const UIAttributes&, const IUIDescription*)
+void applySegmentButton(CSegmentButton* button, const Reader& r, const UIAttributes&,
+                        const IUIDescription*)
 {
     r.text("style", [&](const std::string& t) {
-        if (t == "horizontal") button->setStyle(CSegmentButton::Style::kHorizontal);
-        else if (t == "vertical") button->setStyle(CSegmentButton::Style::kVertical);
-        else if (t == "horizontal-inverse") button->setStyle(CSegmentButton::Style::kHorizontalInverse);
-        else if (t == "vertical-inverse") button->setStyle(CSegmentButton::Style::kVerticalInverse);
+        if (t == "horizontal")
+            button->setStyle(CSegmentButton::Style::kHorizontal);
+        else if (t == "vertical")
+            button->setStyle(CSegmentButton::Style::kVertical);
+        else if (t == "horizontal-inverse")
+            button->setStyle(CSegmentButton::Style::kHorizontalInverse);
+        else if (t == "vertical-inverse")
+            button->setStyle(CSegmentButton::Style::kVerticalInverse);
     });
     r.text("selection-mode", [&](const std::string& t) {
         button->setSelectionMode(t == "Single-Toggle" ? CSegmentButton::SelectionMode::kSingleToggle
@@ -260,11 +277,14 @@ void applySlider(CSlider* slider, const Reader& r, const UIAttributes&, const IU
     r.color("frame-color", [&](CColor c) { slider->setFrameColor(c); });
     int32_t style = slider->getStyle();
     r.text("orientation", [&](const std::string& t) {
-        if (t == "vertical") style = (style & ~kHorizontal) | kVertical;
-        else if (t == "horizontal") style = (style & ~kVertical) | kHorizontal;
+        if (t == "vertical")
+            style = (style & ~kHorizontal) | kVertical;
+        else if (t == "horizontal")
+            style = (style & ~kVertical) | kHorizontal;
     });
     r.boolean("reverse-orientation", [&](bool reverse) {
-        int32_t origin = (style & kVertical) ? (reverse ? kTop : kBottom) : (reverse ? kRight : kLeft);
+        int32_t origin =
+            (style & kVertical) ? (reverse ? kTop : kBottom) : (reverse ? kRight : kLeft);
         style = (style & ~(kLeft | kRight | kTop | kBottom)) | origin;
     });
     slider->setStyle(style);
@@ -284,12 +304,17 @@ void applyVuMeter(CVuMeter* meter, const Reader& r, const UIAttributes&, const I
 void applySwitchContainer(UIViewSwitchContainer* container, const Reader& r,
                           const UIAttributes& attributes, const IUIDescription* description)
 {
-    if (description) container->setDescription(const_cast<IUIDescription*>(description), description->getController());
-    r.list("template-names", [&](const std::vector<std::string>& names) { container->setTemplateNames(names); });
+    if (description)
+        container->setDescription(const_cast<IUIDescription*>(description),
+                                  description->getController());
+    r.list("template-names",
+           [&](const std::vector<std::string>& names) { container->setTemplateNames(names); });
     if (const std::string* tagName = attributes.getAttributeValue("template-switch-control");
         tagName && description)
         container->setSwitchControlTag(description->getTagForName(*tagName));
-    r.number("animation-time", [&](double d) { container->setAnimationTime(static_cast<uint32_t>(std::max(0., d))); });
+    r.number("animation-time", [&](double d) {
+        container->setAnimationTime(static_cast<uint32_t>(std::max(0., d)));
+    });
 }
 
 const CRect kEmpty(0, 0, 0, 0);
@@ -298,52 +323,72 @@ const CRect kEmpty(0, 0, 0, 0);
 
 void registerStandardViewCreators(UIViewFactory& f)
 {
-    add<CView>(f, "CView", [] { return new CView(kEmpty); }, applyView);
-    add<CViewContainer>(f, "CViewContainer", [] { return new CViewContainer(kEmpty); }, applyContainer);
-    add<UIViewSwitchContainer>(f, "UIViewSwitchContainer", [] { return new UIViewSwitchContainer(kEmpty); },
-                               applySwitchContainer);
+    add<CView>(
+        f, "CView", [] { return new CView(kEmpty); }, applyView);
+    add<CViewContainer>(
+        f, "CViewContainer", [] { return new CViewContainer(kEmpty); }, applyContainer);
+    add<UIViewSwitchContainer>(
+        f, "UIViewSwitchContainer", [] { return new UIViewSwitchContainer(kEmpty); },
+        applySwitchContainer);
     add<CControl>(f, "CControl", nullptr, applyControl);
-    add<CParamDisplay>(f, "CParamDisplay", [] { return new CParamDisplay(kEmpty); }, applyParamDisplay);
-    add<CTextLabel>(f, "CTextLabel", [] { return new CTextLabel(kEmpty); },
-                    [](CTextLabel* label, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                        r.text("title", [&](const std::string& t) { label->setText(t); });
-                    });
-    add<CTextEdit>(f, "CTextEdit", [] { return new CTextEdit(kEmpty, nullptr, -1); },
-                   [](CTextEdit* edit, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                       r.boolean("immediate-text-change", [&](bool b) { edit->setImmediateTextChange(b); });
-                       r.text("placeholder-title", [&](const std::string& t) { edit->setPlaceholderString(t); });
-                   });
-    add<COptionMenu>(f, "COptionMenu", [] { return new COptionMenu(kEmpty); },
-                     [](COptionMenu*, const Reader&, const UIAttributes&, const IUIDescription*) {});
-    add<CXYPad>(f, "CXYPad", [] { return new CXYPad(kEmpty); },
-                [](CXYPad* pad, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                    r.boolean("stop-tracking-on-mouse-exit", [&](bool b) { pad->setStopTrackingOnMouseExit(b); });
-                });
+    add<CParamDisplay>(
+        f, "CParamDisplay", [] { return new CParamDisplay(kEmpty); }, applyParamDisplay);
+    add<CTextLabel>(
+        f, "CTextLabel", [] { return new CTextLabel(kEmpty); },
+        [](CTextLabel* label, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            r.text("title", [&](const std::string& t) { label->setText(t); });
+        });
+    add<CTextEdit>(
+        f, "CTextEdit", [] { return new CTextEdit(kEmpty, nullptr, -1); },
+        [](CTextEdit* edit, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            r.boolean("immediate-text-change", [&](bool b) { edit->setImmediateTextChange(b); });
+            r.text("placeholder-title",
+                   [&](const std::string& t) { edit->setPlaceholderString(t); });
+        });
+    add<COptionMenu>(
+        f, "COptionMenu", [] { return new COptionMenu(kEmpty); },
+        [](COptionMenu*, const Reader&, const UIAttributes&, const IUIDescription*) {});
+    add<CXYPad>(
+        f, "CXYPad", [] { return new CXYPad(kEmpty); },
+        [](CXYPad* pad, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            r.boolean("stop-tracking-on-mouse-exit",
+                      [&](bool b) { pad->setStopTrackingOnMouseExit(b); });
+        });
     add<CKnobBase>(f, "CKnobBase", nullptr, applyKnob);
-    add<CAnimKnob>(f, "CAnimKnob", [] { return new CAnimKnob(kEmpty, nullptr, -1, nullptr); },
-                   [](CAnimKnob* knob, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                       r.boolean("inverse-bitmap", [&](bool b) { knob->setInverseBitmap(b); });
-                       applyMultiBitmap(knob, knob, r);
-                   });
-    add<COnOffButton>(f, "COnOffButton", [] { return new COnOffButton(kEmpty); },
-                      [](COnOffButton* button, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                          applyMultiBitmap(button, button, r);
-                      });
-    add<CKickButton>(f, "CKickButton", [] { return new CKickButton(kEmpty); },
-                     [](CKickButton* button, const Reader& r, const UIAttributes&, const IUIDescription*) {
-                         applyMultiBitmap(button, button, r);
-                     });
-    add<CTextButton>(f, "CTextButton", [] { return new CTextButton(kEmpty); }, applyTextButton);
-    add<CSegmentButton>(f, "CSegmentButton", [] { return new CSegmentButton(kEmpty); }, applySegmentButton);
-    add<CSlider>(f, "CSlider", [] { return new CHorizontalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
-                 applySlider);
-    add<CHorizontalSlider>(f, "CHorizontalSlider",
-                           [] { return new CHorizontalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
-                           [](CHorizontalSlider*, const Reader&, const UIAttributes&, const IUIDescription*) {});
-    add<CVerticalSlider>(f, "CVerticalSlider",
-                         [] { return new CVerticalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
-                         [](CVerticalSlider*, const Reader&, const UIAttributes&, const IUIDescription*) {});
-    add<CVuMeter>(f, "CVuMeter", [] { return new CVuMeter(kEmpty, nullptr, nullptr, 100); }, applyVuMeter);
+    add<CAnimKnob>(
+        f, "CAnimKnob", [] { return new CAnimKnob(kEmpty, nullptr, -1, nullptr); },
+        [](CAnimKnob* knob, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            r.boolean("inverse-bitmap", [&](bool b) { knob->setInverseBitmap(b); });
+            applyMultiBitmap(knob, knob, r);
+        });
+    add<COnOffButton>(
+        f, "COnOffButton", [] { return new COnOffButton(kEmpty); },
+        [](COnOffButton* button, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            applyMultiBitmap(button, button, r);
+        });
+    add<CKickButton>(
+        f, "CKickButton", [] { return new CKickButton(kEmpty); },
+        [](CKickButton* button, const Reader& r, const UIAttributes&, const IUIDescription*) {
+            applyMultiBitmap(button, button, r);
+        });
+    add<CTextButton>(
+        f, "CTextButton", [] { return new CTextButton(kEmpty); }, applyTextButton);
+    add<CSegmentButton>(
+        f, "CSegmentButton", [] { return new CSegmentButton(kEmpty); }, applySegmentButton);
+    add<CSlider>(
+        f, "CSlider",
+        [] { return new CHorizontalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
+        applySlider);
+    add<CHorizontalSlider>(
+        f, "CHorizontalSlider",
+        [] { return new CHorizontalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
+        [](CHorizontalSlider*, const Reader&, const UIAttributes&, const IUIDescription*) {});
+    add<CVerticalSlider>(
+        f, "CVerticalSlider",
+        [] { return new CVerticalSlider(kEmpty, nullptr, -1, 0, 0, nullptr, nullptr); },
+        [](CVerticalSlider*, const Reader&, const UIAttributes&, const IUIDescription*) {});
+    add<CVuMeter>(
+        f, "CVuMeter", [] { return new CVuMeter(kEmpty, nullptr, nullptr, 100); }, applyVuMeter);
 }
 
 }  // namespace VSTGUI

@@ -59,7 +59,8 @@ bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& s
 
     double seconds = 0.5;
     for (const auto& s : series)
-        seconds = std::max(seconds, static_cast<double>(s.curve.decibels.size()) / s.curve.sampleRate);
+        seconds =
+            std::max(seconds, static_cast<double>(s.curve.decibels.size()) / s.curve.sampleRate);
     seconds = std::ceil(seconds * 2.0) / 2.0;
 
     const double plotW = kWidth - kLeft - kRight;
@@ -78,7 +79,8 @@ bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& s
     cairo_set_source_rgb(cr, 0.96, 0.92, 0.94);
     text(cr, kLeft, 44, "Tarrowind - how the reverb dies away", 26, true);
     cairo_set_source_rgba(cr, 0.96, 0.92, 0.94, 0.7);
-    text(cr, kLeft, 70, "Energy-decay curves of the impulse response (Schroeder integration), wet only", 15);
+    text(cr, kLeft, 70,
+         "Energy-decay curves of the impulse response (Schroeder integration), wet only", 15);
 
     // Grid every 10 dB and every half second.
     cairo_set_line_width(cr, 1.0);
@@ -112,8 +114,10 @@ bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& s
         setColour(cr, colour);
         for (size_t n = 0; n < db.size(); n += step) {
             const double t = static_cast<double>(n) / s.curve.sampleRate;
-            if (n == 0) cairo_move_to(cr, xOf(t), yOf(db[n]));
-            else cairo_line_to(cr, xOf(t), yOf(db[n]));
+            if (n == 0)
+                cairo_move_to(cr, xOf(t), yOf(db[n]));
+            else
+                cairo_line_to(cr, xOf(t), yOf(db[n]));
             if (db[n] <= kFloorDb) break;
         }
         cairo_stroke(cr);
@@ -123,7 +127,8 @@ bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& s
         cairo_rectangle(cr, legendX, legendY - 10, 22, 6);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.96, 0.92, 0.94);
-        const std::string rt = s.rt60Seconds > 0.0 ? "RT60 " + format(s.rt60Seconds, 2, " s") : "RT60 n/a";
+        const std::string rt =
+            s.rt60Seconds > 0.0 ? "RT60 " + format(s.rt60Seconds, 2, " s") : "RT60 n/a";
         text(cr, legendX + 32, legendY - 2, s.label + "   " + rt, 15, true);
         if (s.rt60Seconds > 0.0 && s.rt60Seconds <= seconds) {
             setColour(cr, colour);

@@ -1,8 +1,8 @@
 #include "ProgressBar.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 // A render shorter than this shows no bar at all.
@@ -25,7 +25,8 @@ void ProgressBar::update(uint64_t done, uint64_t total)
     if (now - started < kQuietStart || (drawn && now - lastDrawn < kRedrawInterval)) return;
     lastDrawn = now;
     drawn = true;
-    const double fraction = done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+    const double fraction =
+        done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     const int filled = static_cast<int>(fraction * kBarWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(kBarWidth, '.');

@@ -149,7 +149,8 @@ public:
         uint64_t bad = 0;
         for (size_t channel = 0; channel < 2; ++channel) {
             const float* out = block->output(0, channel);
-            for (int32 n = 0; n < frames; ++n) if (!std::isfinite(out[n])) ++bad;
+            for (int32 n = 0; n < frames; ++n)
+                if (!std::isfinite(out[n])) ++bad;
         }
         if (bad) findings.nonFiniteSamples.fetch_add(bad, std::memory_order_relaxed);
     }

@@ -55,7 +55,8 @@ void BM_Baseline_ExpatOnly(benchmark::State& state)
     const std::string& xml = document();
     for (auto _ : state) {
         XML_Parser parser = XML_ParserCreate(nullptr);
-        benchmark::DoNotOptimize(XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE));
+        benchmark::DoNotOptimize(
+            XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE));
         XML_ParserFree(parser);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(xml.size()));
@@ -116,7 +117,8 @@ void BM_FullRedraw741x700(benchmark::State& state)
         editor.frame->invalid();
         editor.window->flush();
     }
-    state.counters["rects_per_redraw"] = static_cast<double>(editor.window->lastDrawnRects().size());
+    state.counters["rects_per_redraw"] =
+        static_cast<double>(editor.window->lastDrawnRects().size());
 }
 BENCHMARK(BM_FullRedraw741x700)->Unit(benchmark::kMillisecond);
 

@@ -17,9 +17,17 @@ public:
     CKnobBase(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background);
 
     // Angles in radians, measured clockwise from 3 o'clock (screen y points down).
-    void setStartAngle(float angle) { startAngle = angle; setDirty(); }
+    void setStartAngle(float angle)
+    {
+        startAngle = angle;
+        setDirty();
+    }
     float getStartAngle() const { return startAngle; }
-    void setRangeAngle(float angle) { rangeAngle = angle; setDirty(); }
+    void setRangeAngle(float angle)
+    {
+        rangeAngle = angle;
+        setDirty();
+    }
     float getRangeAngle() const { return rangeAngle; }
     void setZoomFactor(float factor) { zoomFactor = factor; }
     float getZoomFactor() const { return zoomFactor; }
@@ -66,7 +74,11 @@ public:
     CAnimKnob(const CRect& size, IControlListener* listener, int32_t tag, int32_t subPixmaps,
               CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint());
 
-    void setInverseBitmap(bool state) { inverseBitmap = state; setDirty(); }
+    void setInverseBitmap(bool state)
+    {
+        inverseBitmap = state;
+        setDirty();
+    }
     bool getInverseBitmap() const { return inverseBitmap; }
     void setBackground(CBitmap* background) override;
     void setHeightOfOneImage(const CCoord& height) override;

@@ -8,7 +8,13 @@ namespace VSTGUI {
 
 class CMenuItem : public CBaseObject {
 public:
-    enum Flags : int32_t { kNoFlags = 0, kDisabled = 1 << 0, kTitle = 1 << 1, kChecked = 1 << 2, kSeparator = 1 << 3 };
+    enum Flags : int32_t {
+        kNoFlags = 0,
+        kDisabled = 1 << 0,
+        kTitle = 1 << 1,
+        kChecked = 1 << 2,
+        kSeparator = 1 << 3
+    };
 
     explicit CMenuItem(const std::string& itemTitle, int32_t itemFlags = kNoFlags)
         : title(itemTitle), flags(itemFlags)
@@ -44,8 +50,8 @@ public:
 // carries it out.
 class CCommandMenuItem : public CMenuItem {
 public:
-    CCommandMenuItem(const std::string& itemTitle, const std::string& category, const std::string& name,
-                     ICommandMenuItemTarget* target = nullptr)
+    CCommandMenuItem(const std::string& itemTitle, const std::string& category,
+                     const std::string& name, ICommandMenuItemTarget* target = nullptr)
         : CMenuItem(itemTitle), commandCategory(category), commandName(name), itemTarget(target)
     {
     }

@@ -42,7 +42,7 @@ public:
                 context->setFillColor(CColor(60, 60, 60));
                 context->drawRect(row, kDrawFilled);
             }
-            context->setFontColor(isHighlighted ? kWhiteCColor
+            context->setFontColor(isHighlighted       ? kWhiteCColor
                                   : item->isEnabled() ? kBlackCColor
                                                       : kGreyCColor);
             context->drawString(item->getTitle(), CRect(row).inset(6, 0), kLeftText);
@@ -60,7 +60,8 @@ public:
         if (buttons.isLeftButton() && listRect.pointInside(where)) {
             auto index = static_cast<int32_t>((where.y - listRect.top) / kRowHeight);
             CMenuItem* item = menu->getEntry(index);
-            if (!item || !item->isSelectable()) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+            if (!item || !item->isSelectable())
+                return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
             owner->closePopup();
             owner->selectEntry(index);
             return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
@@ -228,10 +229,12 @@ bool COptionMenu::popup()
     CRect anchor(getViewSize());
     for (CView* ancestor = getParentView(); ancestor && ancestor != owner;
          ancestor = ancestor->getParentView())
-        if (auto* container = dynamic_cast<CViewContainer*>(ancestor)) container->childToParent(anchor);
+        if (auto* container = dynamic_cast<CViewContainer*>(ancestor))
+            container->childToParent(anchor);
     CRect area(0, 0, owner->getWidth(), owner->getHeight());
     owner->getTransform().inverse().transform(area);
-    CRect list(anchor.left, anchor.bottom, anchor.left + std::max(anchor.getWidth(), kMinimumListWidth),
+    CRect list(anchor.left, anchor.bottom,
+               anchor.left + std::max(anchor.getWidth(), kMinimumListWidth),
                anchor.bottom + kRowHeight * getNbEntries());
     // Keep the list inside the frame: above the menu when there is no room below.
     if (list.bottom > area.bottom) list.offset(0, anchor.top - list.bottom);

@@ -23,34 +23,78 @@ enum CParamDisplayStyle : int32_t {
 // value-to-string function is set.
 class CParamDisplay : public CControl {
 public:
-    using ValueToStringFunction = std::function<bool(float value, std::string& text, CParamDisplay*)>;
+    using ValueToStringFunction =
+        std::function<bool(float value, std::string& text, CParamDisplay*)>;
 
     explicit CParamDisplay(const CRect& size, CBitmap* background = nullptr, int32_t style = 0);
 
     void setFont(CFontRef font);
     CFontRef getFont() const { return font.get(); }
-    void setFontColor(const CColor& color) { fontColor = color; setDirty(); }
+    void setFontColor(const CColor& color)
+    {
+        fontColor = color;
+        setDirty();
+    }
     const CColor& getFontColor() const { return fontColor; }
-    void setBackColor(const CColor& color) { backColor = color; setDirty(); }
+    void setBackColor(const CColor& color)
+    {
+        backColor = color;
+        setDirty();
+    }
     const CColor& getBackColor() const { return backColor; }
-    void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty();
+    }
     const CColor& getFrameColor() const { return frameColor; }
-    void setShadowColor(const CColor& color) { shadowColor = color; setDirty(); }
+    void setShadowColor(const CColor& color)
+    {
+        shadowColor = color;
+        setDirty();
+    }
     const CColor& getShadowColor() const { return shadowColor; }
-    void setHoriAlign(CHoriTxtAlign align) { horiTxtAlign = align; setDirty(); }
+    void setHoriAlign(CHoriTxtAlign align)
+    {
+        horiTxtAlign = align;
+        setDirty();
+    }
     CHoriTxtAlign getHoriAlign() const { return horiTxtAlign; }
-    void setStyle(int32_t newStyle) { displayStyle = newStyle; setDirty(); }
+    void setStyle(int32_t newStyle)
+    {
+        displayStyle = newStyle;
+        setDirty();
+    }
     int32_t getStyle() const { return displayStyle; }
-    void setPrecision(uint8_t precision) { valuePrecision = precision; setDirty(); }
+    void setPrecision(uint8_t precision)
+    {
+        valuePrecision = precision;
+        setDirty();
+    }
     uint8_t getPrecision() const { return valuePrecision; }
-    void setRoundRectRadius(CCoord radius) { roundRectRadius = radius; setDirty(); }
+    void setRoundRectRadius(CCoord radius)
+    {
+        roundRectRadius = radius;
+        setDirty();
+    }
     CCoord getRoundRectRadius() const { return roundRectRadius; }
-    void setFrameWidth(CCoord width) { frameWidth = width; setDirty(); }
+    void setFrameWidth(CCoord width)
+    {
+        frameWidth = width;
+        setDirty();
+    }
     CCoord getFrameWidth() const { return frameWidth; }
-    void setTextInset(const CPoint& inset) { textInset = inset; setDirty(); }
+    void setTextInset(const CPoint& inset)
+    {
+        textInset = inset;
+        setDirty();
+    }
     const CPoint& getTextInset() const { return textInset; }
     void setAntialias(bool state) { antialias = state; }
-    void setValueToStringFunction(ValueToStringFunction function) { valueToString = std::move(function); }
+    void setValueToStringFunction(ValueToStringFunction function)
+    {
+        valueToString = std::move(function);
+    }
 
     void draw(CDrawContext* context) override;
 

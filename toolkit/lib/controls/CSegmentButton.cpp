@@ -8,7 +8,8 @@ CSegmentButton::CSegmentButton(const CRect& size, IControlListener* listener, in
     : CControl(size, listener, tag), font(kSystemFont)
 {
     normalGradient = owned(CGradient::create(0, 1, CColor(220, 220, 220), CColor(180, 180, 180)));
-    highlightedGradient = owned(CGradient::create(0, 1, CColor(180, 180, 180), CColor(100, 100, 100)));
+    highlightedGradient =
+        owned(CGradient::create(0, 1, CColor(180, 180, 180), CColor(100, 100, 100)));
     setWantsFocus(true);
 }
 
@@ -40,8 +41,9 @@ void CSegmentButton::setSelectedSegment(uint32_t index)
 {
     if (segments.empty()) return;
     index = std::min<uint32_t>(index, static_cast<uint32_t>(segments.size() - 1));
-    float normalized =
-        segments.size() < 2 ? 0.f : static_cast<float>(index) / static_cast<float>(segments.size() - 1);
+    float normalized = segments.size() < 2
+                           ? 0.f
+                           : static_cast<float>(index) / static_cast<float>(segments.size() - 1);
     setValueNormalized(normalized);
 }
 
@@ -75,8 +77,9 @@ void CSegmentButton::updateSegmentSizes()
     for (size_t i = 0; i < segments.size(); ++i) {
         size_t slot = inverse ? segments.size() - 1 - i : i;
         CCoord start = extent * static_cast<CCoord>(slot);
-        segments[i].rect = horizontal ? CRect(size.left + start, size.top, size.left + start + extent, size.bottom)
-                                      : CRect(size.left, size.top + start, size.right, size.top + start + extent);
+        segments[i].rect =
+            horizontal ? CRect(size.left + start, size.top, size.left + start + extent, size.bottom)
+                       : CRect(size.left, size.top + start, size.right, size.top + start + extent);
     }
 }
 
@@ -86,7 +89,8 @@ void CSegmentButton::draw(CDrawContext* context)
     outline.inset(frameWidth / 2., frameWidth / 2.);
     auto path = context->createRoundRectGraphicsPath(outline, roundRadius);
     if (normalGradient)
-        context->fillLinearGradient(*path, *normalGradient, outline.getTopLeft(), outline.getBottomLeft());
+        context->fillLinearGradient(*path, *normalGradient, outline.getTopLeft(),
+                                    outline.getBottomLeft());
     uint32_t selected = getSelectedSegment();
     context->setFont(font.get());
     for (size_t i = 0; i < segments.size(); ++i) {

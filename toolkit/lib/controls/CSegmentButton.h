@@ -20,7 +20,8 @@ public:
         CRect rect;  // computed from the view size
     };
 
-    explicit CSegmentButton(const CRect& size, IControlListener* listener = nullptr, int32_t tag = -1);
+    explicit CSegmentButton(const CRect& size, IControlListener* listener = nullptr,
+                            int32_t tag = -1);
 
     void addSegment(const std::string& name, int32_t index = -1);
     void removeAllSegments();
@@ -34,14 +35,46 @@ public:
     void setSelectionMode(SelectionMode mode) { selectionMode = mode; }
     void setFont(CFontRef newFont);
     CFontRef getFont() const { return font.get(); }
-    void setTextColor(const CColor& color) { textColor = color; setDirty(); }
-    void setTextColorHighlighted(const CColor& color) { textColorHighlighted = color; setDirty(); }
-    void setGradient(CGradient* gradient) { normalGradient = gradient; setDirty(); }
-    void setGradientHighlighted(CGradient* gradient) { highlightedGradient = gradient; setDirty(); }
-    void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
-    void setFrameWidth(CCoord width) { frameWidth = width; setDirty(); }
-    void setRoundRadius(CCoord radius) { roundRadius = radius; setDirty(); }
-    void setTextAlignment(CHoriTxtAlign align) { textAlignment = align; setDirty(); }
+    void setTextColor(const CColor& color)
+    {
+        textColor = color;
+        setDirty();
+    }
+    void setTextColorHighlighted(const CColor& color)
+    {
+        textColorHighlighted = color;
+        setDirty();
+    }
+    void setGradient(CGradient* gradient)
+    {
+        normalGradient = gradient;
+        setDirty();
+    }
+    void setGradientHighlighted(CGradient* gradient)
+    {
+        highlightedGradient = gradient;
+        setDirty();
+    }
+    void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty();
+    }
+    void setFrameWidth(CCoord width)
+    {
+        frameWidth = width;
+        setDirty();
+    }
+    void setRoundRadius(CCoord radius)
+    {
+        roundRadius = radius;
+        setDirty();
+    }
+    void setTextAlignment(CHoriTxtAlign align)
+    {
+        textAlignment = align;
+        setDirty();
+    }
 
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     void draw(CDrawContext* context) override;

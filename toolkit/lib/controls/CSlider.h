@@ -27,15 +27,35 @@ public:
 
     void setHandle(CBitmap* handle);
     CBitmap* getHandle() const { return handleBitmap.get(); }
-    void setOffsetHandle(const CPoint& offset) { handleOffset = offset; setDirty(); }
+    void setOffsetHandle(const CPoint& offset)
+    {
+        handleOffset = offset;
+        setDirty();
+    }
     const CPoint& getOffsetHandle() const { return handleOffset; }
-    void setStyle(int32_t newStyle) { sliderStyle = newStyle; setDirty(); }
+    void setStyle(int32_t newStyle)
+    {
+        sliderStyle = newStyle;
+        setDirty();
+    }
     int32_t getStyle() const { return sliderStyle; }
     void setZoomFactor(float factor) { zoomFactor = factor; }
     float getZoomFactor() const { return zoomFactor; }
-    void setBackColor(const CColor& color) { backColor = color; setDirty(); }
-    void setValueColor(const CColor& color) { valueColor = color; setDirty(); }
-    void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    void setBackColor(const CColor& color)
+    {
+        backColor = color;
+        setDirty();
+    }
+    void setValueColor(const CColor& color)
+    {
+        valueColor = color;
+        setDirty();
+    }
+    void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty();
+    }
 
     // The handle's rectangle for the current value (parent coordinates).
     CRect getHandleRect() const;
@@ -76,9 +96,9 @@ private:
 
 class CHorizontalSlider : public CSlider {
 public:
-    CHorizontalSlider(const CRect& size, IControlListener* listener, int32_t tag, int32_t minPosition,
-                      int32_t maxPosition, CBitmap* handle, CBitmap* background,
-                      const CPoint& offset = CPoint(), int32_t style = kLeft);
+    CHorizontalSlider(const CRect& size, IControlListener* listener, int32_t tag,
+                      int32_t minPosition, int32_t maxPosition, CBitmap* handle,
+                      CBitmap* background, const CPoint& offset = CPoint(), int32_t style = kLeft);
 };
 
 class CVerticalSlider : public CSlider {

@@ -7,7 +7,8 @@ CTextButton::CTextButton(const CRect& size, IControlListener* listener, int32_t 
     : CControl(size, listener, tag), title(buttonTitle), style(buttonStyle), font(kSystemFont)
 {
     normalGradient = owned(CGradient::create(0, 1, CColor(220, 220, 220), CColor(180, 180, 180)));
-    highlightedGradient = owned(CGradient::create(0, 1, CColor(180, 180, 180), CColor(100, 100, 100)));
+    highlightedGradient =
+        owned(CGradient::create(0, 1, CColor(180, 180, 180), CColor(100, 100, 100)));
     setWantsFocus(true);
 }
 
@@ -23,7 +24,8 @@ void CTextButton::drawButton(CDrawContext* context, bool highlighted)
     outline.inset(frameWidth / 2., frameWidth / 2.);
     auto path = context->createRoundRectGraphicsPath(outline, roundRadius);
     if (CGradient* gradient = highlighted ? highlightedGradient.get() : normalGradient.get())
-        context->fillLinearGradient(*path, *gradient, outline.getTopLeft(), outline.getBottomLeft());
+        context->fillLinearGradient(*path, *gradient, outline.getTopLeft(),
+                                    outline.getBottomLeft());
     if (frameWidth > 0) {
         context->setLineWidth(frameWidth);
         context->setFrameColor(highlighted ? frameColorHighlighted : frameColor);

@@ -17,29 +17,69 @@ public:
     CTextButton(const CRect& size, IControlListener* listener = nullptr, int32_t tag = -1,
                 const std::string& title = "", Style style = kKickStyle);
 
-    void setTitle(const std::string& newTitle) { title = newTitle; setDirty(); }
+    void setTitle(const std::string& newTitle)
+    {
+        title = newTitle;
+        setDirty();
+    }
     const std::string& getTitle() const { return title; }
     void setStyle(Style newStyle) { style = newStyle; }
     Style getStyle() const { return style; }
     void setFont(CFontRef newFont);
     CFontRef getFont() const { return font.get(); }
-    void setTextColor(const CColor& color) { textColor = color; setDirty(); }
+    void setTextColor(const CColor& color)
+    {
+        textColor = color;
+        setDirty();
+    }
     const CColor& getTextColor() const { return textColor; }
-    void setTextColorHighlighted(const CColor& color) { textColorHighlighted = color; setDirty(); }
+    void setTextColorHighlighted(const CColor& color)
+    {
+        textColorHighlighted = color;
+        setDirty();
+    }
     const CColor& getTextColorHighlighted() const { return textColorHighlighted; }
-    void setGradient(CGradient* gradient) { normalGradient = gradient; setDirty(); }
+    void setGradient(CGradient* gradient)
+    {
+        normalGradient = gradient;
+        setDirty();
+    }
     CGradient* getGradient() const { return normalGradient.get(); }
-    void setGradientHighlighted(CGradient* gradient) { highlightedGradient = gradient; setDirty(); }
+    void setGradientHighlighted(CGradient* gradient)
+    {
+        highlightedGradient = gradient;
+        setDirty();
+    }
     CGradient* getGradientHighlighted() const { return highlightedGradient.get(); }
-    void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty();
+    }
     const CColor& getFrameColor() const { return frameColor; }
-    void setFrameColorHighlighted(const CColor& color) { frameColorHighlighted = color; setDirty(); }
+    void setFrameColorHighlighted(const CColor& color)
+    {
+        frameColorHighlighted = color;
+        setDirty();
+    }
     const CColor& getFrameColorHighlighted() const { return frameColorHighlighted; }
-    void setFrameWidth(CCoord width) { frameWidth = width; setDirty(); }
+    void setFrameWidth(CCoord width)
+    {
+        frameWidth = width;
+        setDirty();
+    }
     CCoord getFrameWidth() const { return frameWidth; }
-    void setRoundRadius(CCoord radius) { roundRadius = radius; setDirty(); }
+    void setRoundRadius(CCoord radius)
+    {
+        roundRadius = radius;
+        setDirty();
+    }
     CCoord getRoundRadius() const { return roundRadius; }
-    void setTextAlignment(CHoriTxtAlign align) { textAlignment = align; setDirty(); }
+    void setTextAlignment(CHoriTxtAlign align)
+    {
+        textAlignment = align;
+        setDirty();
+    }
     CHoriTxtAlign getTextAlignment() const { return textAlignment; }
 
     void draw(CDrawContext* context) override;

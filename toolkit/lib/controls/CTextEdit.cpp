@@ -133,14 +133,22 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode)
         case VKEY_DELETE:
             editText.erase(caret, nextCharacter(editText, caret) - caret);
             break;
-        case VKEY_LEFT: caret = previousCharacter(editText, caret); break;
-        case VKEY_RIGHT: caret = nextCharacter(editText, caret); break;
-        case VKEY_HOME: caret = 0; break;
+        case VKEY_LEFT:
+            caret = previousCharacter(editText, caret);
+            break;
+        case VKEY_RIGHT:
+            caret = nextCharacter(editText, caret);
+            break;
+        case VKEY_HOME:
+            caret = 0;
+            break;
         case VKEY_SPACE:
             editText.insert(caret, 1, ' ');
             ++caret;
             break;
-        case VKEY_END: caret = editText.size(); break;
+        case VKEY_END:
+            caret = editText.size();
+            break;
         default:
             if (keyCode.character < 32 || keyCode.character == 127) return -1;
             {

@@ -12,12 +12,16 @@ namespace VSTGUI {
 // taken at once.
 class CTextEdit : public CTextLabel {
 public:
-    CTextEdit(const CRect& size, IControlListener* listener, int32_t tag, const std::string& text = "",
-              CBitmap* background = nullptr, int32_t style = 0);
+    CTextEdit(const CRect& size, IControlListener* listener, int32_t tag,
+              const std::string& text = "", CBitmap* background = nullptr, int32_t style = 0);
 
     void setImmediateTextChange(bool state) { immediateTextChange = state; }
     bool getImmediateTextChange() const { return immediateTextChange; }
-    void setPlaceholderString(const std::string& text) { placeholder = text; setDirty(); }
+    void setPlaceholderString(const std::string& text)
+    {
+        placeholder = text;
+        setDirty();
+    }
     const std::string& getPlaceholderString() const { return placeholder; }
     bool isEditingText() const { return inTextEdit; }
     // The text being typed (equals getText() when not editing).

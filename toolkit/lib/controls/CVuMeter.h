@@ -14,13 +14,29 @@ public:
     CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t numberOfLed,
              int32_t style = kVertical);
 
-    void setOnBitmap(CBitmap* bitmap) { onBitmap = bitmap; setDirty(); }
+    void setOnBitmap(CBitmap* bitmap)
+    {
+        onBitmap = bitmap;
+        setDirty();
+    }
     CBitmap* getOnBitmap() const { return onBitmap.get(); }
-    void setOffBitmap(CBitmap* bitmap) { offBitmap = bitmap; setDirty(); }
+    void setOffBitmap(CBitmap* bitmap)
+    {
+        offBitmap = bitmap;
+        setDirty();
+    }
     CBitmap* getOffBitmap() const { return offBitmap.get(); }
-    void setNbLed(int32_t count) { numberOfLed = count; setDirty(); }
+    void setNbLed(int32_t count)
+    {
+        numberOfLed = count;
+        setDirty();
+    }
     int32_t getNbLed() const { return numberOfLed; }
-    void setStyle(int32_t newStyle) { style = newStyle; setDirty(); }
+    void setStyle(int32_t newStyle)
+    {
+        style = newStyle;
+        setDirty();
+    }
     int32_t getStyle() const { return style; }
     void setDecreaseStepValue(float step) { decreaseValue = step; }
     float getDecreaseStepValue() const { return decreaseValue; }

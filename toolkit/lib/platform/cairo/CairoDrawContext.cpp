@@ -31,8 +31,10 @@ PangoFontDescription* pangoFont(const CFontDesc& font)
     pango_font_description_set_family(description,
                                       font.getName().empty() ? "Sans" : font.getName().c_str());
     pango_font_description_set_absolute_size(description, font.getSize() * PANGO_SCALE);
-    if (font.getStyle() & kBoldFace) pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
-    if (font.getStyle() & kItalicFace) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+    if (font.getStyle() & kBoldFace)
+        pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+    if (font.getStyle() & kItalicFace)
+        pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
     cache.emplace(key, description);
     return description;
 }
@@ -165,13 +167,21 @@ void CairoDrawContext::appendPath(const CGraphicsPath& path)
     using Kind = CGraphicsPath::ElementKind;
     for (const auto& e : path.getElements()) {
         switch (e.kind) {
-            case Kind::kBeginSubpath: cairo_move_to(cr, e.point.x, e.point.y); break;
-            case Kind::kLine: cairo_line_to(cr, e.point.x, e.point.y); break;
+            case Kind::kBeginSubpath:
+                cairo_move_to(cr, e.point.x, e.point.y);
+                break;
+            case Kind::kLine:
+                cairo_line_to(cr, e.point.x, e.point.y);
+                break;
             case Kind::kRect:
                 cairo_rectangle(cr, e.rect.left, e.rect.top, e.rect.getWidth(), e.rect.getHeight());
                 break;
-            case Kind::kEllipse: ellipsePath(cr, e.rect); break;
-            case Kind::kRoundRect: roundRectPath(cr, e.rect, e.radius); break;
+            case Kind::kEllipse:
+                ellipsePath(cr, e.rect);
+                break;
+            case Kind::kRoundRect:
+                roundRectPath(cr, e.rect, e.radius);
+                break;
             case Kind::kArc: {
                 CPoint centre = e.rect.getCenter();
                 double radius = std::min(e.rect.getWidth(), e.rect.getHeight()) / 2.;
@@ -179,7 +189,9 @@ void CairoDrawContext::appendPath(const CGraphicsPath& path)
                           e.endAngle * std::numbers::pi / 180.);
                 break;
             }
-            case Kind::kClose: cairo_close_path(cr); break;
+            case Kind::kClose:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -192,8 +204,8 @@ void CairoDrawContext::drawGraphicsPath(const CGraphicsPath& path, PathDrawMode 
         setSourceColor(getFrameColor());
         cairo_stroke(cr);
     } else {
-        cairo_set_fill_rule(cr, mode == kPathFilledEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                           : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(
+            cr, mode == kPathFilledEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         setSourceColor(getFillColor());
         cairo_fill(cr);
     }
@@ -208,9 +220,9 @@ void CairoDrawContext::fillLinearGradient(const CGraphicsPath& path, const CGrad
     cairo_pattern_t* pattern =
         cairo_pattern_create_linear(startPoint.x, startPoint.y, endPoint.x, endPoint.y);
     for (const auto& [position, color] : gradient.getColorStops())
-        cairo_pattern_add_color_stop_rgba(pattern, position, color.normRed(), color.normGreen(),
-                                          color.normBlue(),
-                                          color.normAlpha() * static_cast<double>(getGlobalAlpha()));
+        cairo_pattern_add_color_stop_rgba(
+            pattern, position, color.normRed(), color.normGreen(), color.normBlue(),
+            color.normAlpha() * static_cast<double>(getGlobalAlpha()));
     cairo_set_source(cr, pattern);
     cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
@@ -232,7 +244,8 @@ void CairoDrawContext::drawBitmap(CBitmap* bitmap, const CRect& dest, const CPoi
     cairo_set_source_surface(cr, image, dest.left - offset.x, dest.top - offset.y);
     const CGraphicsTransform& t = getCurrentTransform();
     bool unscaled = t.m11 == 1. && t.m22 == 1. && t.m12 == 0. && t.m21 == 0.;
-    cairo_pattern_set_filter(cairo_get_source(cr), unscaled ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             unscaled ? CAIRO_FILTER_FAST : CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(cr, static_cast<double>(alpha * getGlobalAlpha()));
     cairo_surface_destroy(image);
 }
