@@ -64,6 +64,11 @@ PluginEditor::~PluginEditor()
 tresult PLUGIN_API PluginEditor::queryInterface(const TUID iid, void** obj)
 {
     const AlignedIid aligned(iid);
+    if (obj != nullptr && iidEquals(aligned.id, IPlugViewContentScaleSupport::iid)) {
+        addRef();
+        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+        return kResultOk;
+    }
     return CPluginView::queryInterface(aligned.id, obj);
 }
 

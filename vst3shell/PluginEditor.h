@@ -62,13 +62,11 @@ public:
 
     size_t updateHandlerCount() const { return updateHandlers.size(); }
 
-    // Hands the SDK base an aligned copy of the id (it compares word-wise).
+    // Answers IPlugViewContentScaleSupport, and hands the SDK base an aligned
+    // copy of any other id (it compares word-wise).
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
 
     OBJ_METHODS(PluginEditor, CPluginView)
-    DEFINE_INTERFACES
-    DEF_INTERFACE(IPlugViewContentScaleSupport)
-    END_DEFINE_INTERFACES(CPluginView)
     REFCOUNT_METHODS(CPluginView)
 
 protected:
