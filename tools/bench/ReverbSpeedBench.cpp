@@ -20,6 +20,7 @@
 #include "PluginInstance.h"
 #include "PluginModule.h"
 #include "ProcessBlock.h"
+#include "RunningBundle.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -304,23 +305,12 @@ void BM_Process(benchmark::State& state)
 {
     const auto frames = static_cast<int32>(state.range(0));
     const bool streaming = state.range(1) != 0;
-    std::string error;
-    auto module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
-    if (!module) {
-        state.SkipWithError(error.c_str());
+    RunningBundle running(TARROW_BUNDLE_PATH, frames, kSampleRate);
+    TarrowHost::PluginInstance* plugin = running.instance();
+    if (!plugin) {
+        state.SkipWithError(running.error.c_str());
         return;
     }
-    auto plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-    if (!plugin || plugin->initialize(nullptr) != kResultOk) {
-        state.SkipWithError("the plug-in did not initialise");
-        return;
-    }
-    SpeakerArrangement stereo = SpeakerArr::kStereo;
-    SpeakerArrangement stereoOut = SpeakerArr::kStereo;
-    plugin->processor()->setBusArrangements(&stereo, 1, &stereoOut, 1);
-    ProcessSetup setup{kRealtime, kSample32, frames, kSampleRate};
-    plugin->processor()->setupProcessing(setup);
-    plugin->component()->setActive(true);
     {
         auto input = std::make_unique<InputAudio>();
         TarrowHost::ProcessBlock block({2, 2}, {2}, frames);
@@ -340,8 +330,6 @@ void BM_Process(benchmark::State& state)
             benchmark::DoNotOptimize(block.output(0, 0));
         }
     }
-    plugin->component()->setActive(false);
-    plugin.reset();
     reportFrames(state, static_cast<size_t>(frames));
 }
 
