@@ -28,6 +28,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64
   # the Debian package: its dependencies, manual page and checks
   dpkg-dev help2man lintian
+  # the Windows installer
+  nsis
 )
 
 missing=()
