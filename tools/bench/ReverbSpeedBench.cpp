@@ -14,6 +14,7 @@
 // the ratios against the plain references measured in the same run.
 
 #include "BenchNoise.h"
+#include "FlushDenormals.h"
 #include "RatioReporter.h"
 
 #include "PluginCore.h"
@@ -26,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <xmmintrin.h>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -266,8 +266,7 @@ void runCoreBlockPath(benchmark::State& state, uint32_t frames, bool streaming,
     block.hostTime = &time;
     block.midiQueue = &midi;
     // Flush-to-zero as the shell sets it around its blocks.
-    const unsigned savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040);
+    ScopedFlushDenormals flushDenormals;
     for (int i = 0; i < 8; ++i) core->processBlock(block);  // past the first synchronisations
     for (auto _ : state) {
         const size_t offset = input->nextOffset(frames, streaming);
@@ -276,7 +275,6 @@ void runCoreBlockPath(benchmark::State& state, uint32_t frames, bool streaming,
         core->processBlock(block);
         benchmark::DoNotOptimize(outLeft.data());
     }
-    _mm_setcsr(savedCsr);
     state.SetLabel(core->getBlockKernels().name);
     reportFrames(state, frames);
 }
