@@ -20,6 +20,49 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// Interleaved frames to planar channels from `offset` on, and back. Mono and
+// stereo, nearly every file, get loops of their own that the compiler
+// vectorises; the general loop serves any other count.
+void deinterleave(const float* __restrict source, size_t count, float* const* channels,
+                  size_t offset, size_t frames)
+{
+    if (count == 1) {
+        std::copy_n(source, frames, channels[0] + offset);
+    } else if (count == 2) {
+        float* __restrict left = channels[0] + offset;
+        float* __restrict right = channels[1] + offset;
+        for (size_t n = 0; n < frames; ++n) {
+            left[n] = source[2 * n];
+            right[n] = source[2 * n + 1];
+        }
+    } else {
+        for (size_t c = 0; c < count; ++c) {
+            float* destination = channels[c] + offset;
+            for (size_t n = 0; n < frames; ++n) destination[n] = source[n * count + c];
+        }
+    }
+}
+
+void interleave(const float* const* channels, size_t offset, size_t count,
+                float* __restrict destination, size_t frames)
+{
+    if (count == 1) {
+        std::copy_n(channels[0] + offset, frames, destination);
+    } else if (count == 2) {
+        const float* __restrict left = channels[0] + offset;
+        const float* __restrict right = channels[1] + offset;
+        for (size_t n = 0; n < frames; ++n) {
+            destination[2 * n] = left[n];
+            destination[2 * n + 1] = right[n];
+        }
+    } else {
+        for (size_t c = 0; c < count; ++c) {
+            const float* source = channels[c] + offset;
+            for (size_t n = 0; n < frames; ++n) destination[n * count + c] = source[n];
+        }
+    }
+}
+
 }  // namespace
 
 // --- AudioReader ----------------------------------------------------------------------
@@ -62,11 +105,7 @@ size_t AudioReader::read(float* const* channels, size_t frames)
             if (chunkFrames == 0) break;
         }
         const size_t take = std::min(frames - done, chunkFrames - chunkOffset);
-        const float* source = interleaved.data() + chunkOffset * count;
-        for (size_t c = 0; c < count; ++c) {
-            float* destination = channels[c] + done;
-            for (size_t n = 0; n < take; ++n) destination[n] = source[n * count + c];
-        }
+        deinterleave(interleaved.data() + chunkOffset * count, count, channels, done, take);
         chunkOffset += take;
         done += take;
     }
@@ -132,10 +171,7 @@ bool AtomicAudioWriter::write(const float* const* channels, size_t frames)
     size_t done = 0;
     while (done < frames && healthy) {
         const size_t take = std::min(frames - done, kChunkFrames - buffered);
-        for (size_t c = 0; c < count; ++c) {
-            const float* source = channels[c] + done;
-            for (size_t n = 0; n < take; ++n) interleaved[(buffered + n) * count + c] = source[n];
-        }
+        interleave(channels, done, count, interleaved.data() + buffered * count, take);
         buffered += take;
         done += take;
         if (buffered == kChunkFrames) flush();
