@@ -111,8 +111,10 @@ PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
             AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat, error);
         return writer != nullptr;
     };
-    stream.write = [&writer](const float* const* channels, size_t frames) {
-        return writer->write(channels, frames);
+    stream.write = [&writer, &error](const float* const* channels, size_t frames) {
+        if (writer->write(channels, frames)) return true;
+        writer->failed(error);
+        return false;
     };
     return stream;
 }
