@@ -97,7 +97,7 @@ bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& 
 PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
                                                   std::unique_ptr<AtomicAudioWriter>& writer,
                                                   const std::string& outputPath, int outputFormat,
-                                                  std::string& error)
+                                                  std::string& error, FileThreading threading)
 {
     Stream stream;
     stream.sampleRate = reader.sampleRate();
@@ -106,9 +106,9 @@ PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
     stream.read = [&reader](float* const* channels, size_t frames) {
         return reader.read(channels, frames);
     };
-    stream.begin = [&reader, &writer, outputPath, outputFormat, &error](int channels) {
-        writer =
-            AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat, error);
+    stream.begin = [&reader, &writer, outputPath, outputFormat, &error, threading](int channels) {
+        writer = AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat,
+                                         error, threading);
         return writer != nullptr;
     };
     stream.write = [&writer, &error](const float* const* channels, size_t frames) {

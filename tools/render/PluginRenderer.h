@@ -77,7 +77,8 @@ public:
     // failure to open or write the file sets `error`. Both must outlive the
     // render.
     static Stream fileStream(AudioReader& reader, std::unique_ptr<AtomicAudioWriter>& writer,
-                             const std::string& outputPath, int outputFormat, std::string& error);
+                             const std::string& outputPath, int outputFormat, std::string& error,
+                             FileThreading threading = FileThreading::background);
 
     // Processes the stream's input in blocks of `blockSize`, then up to
     // `maxTailFrames` frames of silence: all of them when `fixedTail`, else
