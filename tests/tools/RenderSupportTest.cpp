@@ -1,6 +1,7 @@
 #include "AudioFile.h"
 #include "ChunkQueue.h"
 #include "DecayAnalysis.h"
+#include "DecayWatch.h"
 #include "FileFaults.h"
 #include "PresetFileReader.h"
 #include "RenderOptions.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -377,6 +379,63 @@ TEST(ChunkQueue, PassesChunksInOrderAndCancelWakesAWaitingSide)
     full.cancel();
     waiting.join();
     EXPECT_EQ(full.acquireFilled(), nullptr);
+}
+
+// Block by block, the watch must count exactly what comparing each frame
+// with the running peak counts, whatever the block boundaries.
+TEST(DecayWatch, CountsQuietFramesAsAFrameByFrameComparisonDoes)
+{
+    constexpr float kFloor = 3.1622776e-05f;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr size_t kFrames = 20000;
+    struct Signal {
+        const char* name;
+        std::function<float(size_t n, size_t channel)> sample;
+    };
+    const Signal signals[] = {
+        {"silence", [](size_t, size_t) { return 0.0f; }},
+        {"decaying tone",
+         [](size_t n, size_t c) {
+             return static_cast<float>(std::exp(-0.001 * static_cast<double>(n)) *
+                                       std::sin(0.05 * static_cast<double>(n * (c + 1))));
+         }},
+        {"impulse in one channel",
+         [](size_t n, size_t c) { return n == 300 && c == 1 ? -0.7f : 0.0f; }},
+        {"peak rising late, then quiet",
+         [](size_t n, size_t) {
+             return n < 9000 ? 1e-6f * static_cast<float>(n % 17) : (n == 9000 ? 0.9f : 2e-5f);
+         }},
+        {"denormals only", [](size_t n, size_t) { return n % 3 == 0 ? 1e-40f : -2e-42f; }},
+        {"NaN amid a tail",
+         [](size_t n, size_t c) {
+             if (n % 1000 == 5 && c == 0) return std::numeric_limits<float>::quiet_NaN();
+             return n < 100 ? 0.5f : 1e-7f;
+         }},
+        {"an infinite sample", [](size_t n, size_t) { return n == 4100 ? -kInfinity : 0.25f; }},
+    };
+    for (const Signal& signal : signals) {
+        std::vector<std::vector<float>> audio(2, std::vector<float>(kFrames));
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t n = 0; n < kFrames; ++n) audio[c][n] = signal.sample(n, c);
+        for (size_t block : {1u, 7u, 512u, 4096u}) {
+            DecayWatch watch(kFloor);
+            float peak = 0.0f;
+            uint64_t quiet = 0;
+            for (size_t start = 0; start < kFrames; start += block) {
+                const size_t frames = std::min(block, kFrames - start);
+                for (size_t n = start; n < start + frames; ++n) {
+                    const float level =
+                        std::max({0.0f, std::fabs(audio[0][n]), std::fabs(audio[1][n])});
+                    peak = std::max(peak, level);
+                    quiet = level > peak * kFloor ? 0 : quiet + 1;
+                }
+                watch.observe({audio[0].data() + start, audio[1].data() + start}, frames);
+                ASSERT_EQ(watch.quietFrames(), quiet)
+                    << signal.name << ", block " << block << " at " << start;
+                ASSERT_EQ(watch.peak(), peak) << signal.name << ", block " << block;
+            }
+        }
+    }
 }
 
 TEST(DecayAnalysis, MeasuresTheSlopeOfAnExponentialDecay)

@@ -1,6 +1,7 @@
 #include "PluginRenderer.h"
 
 #include "AtomicFile.h"
+#include "DecayWatch.h"
 #include "MemoryStreams.h"
 #include "PresetFileReader.h"
 #include "ProcessBlock.h"
@@ -464,8 +465,7 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
 
     const auto quietWindow = static_cast<uint64_t>(0.1 * stream.sampleRate);
     constexpr float kTailFloor = 3.1622776e-05f;  // -90 dB
-    float peak = 0.0f;
-    uint64_t quietFrames = 0;
+    DecayWatch decay(kTailFloor);
     uint64_t position = 0;
     uint64_t tailDone = 0;
     bool inputEnded = false;
@@ -485,7 +485,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
                 tailDone = frames - got;
             }
         } else {
-            if (tailDone >= maxTailFrames || (!fixedTail && quietFrames >= quietWindow)) break;
+            if (tailDone >= maxTailFrames || (!fixedTail && decay.quietFrames() >= quietWindow))
+                break;
             if (!inputsSilent) silenceInputs(0);  // the last partial block's samples are gone
             inputsSilent = true;
             tailDone += frames;
@@ -498,15 +499,7 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
             error = "cannot write the output";
             return false;
         }
-        if (!fixedTail) {
-            for (size_t n = 0; n < frames; ++n) {
-                float loudest = 0.0f;
-                for (const float* channel : outputs)
-                    loudest = std::max(loudest, std::fabs(channel[n]));
-                peak = std::max(peak, loudest);
-                quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
-            }
-        }
+        if (!fixedTail) decay.observe(outputs, frames);
         position += frames;
         if (progress) progress(position, std::max(planned, position));
     }
