@@ -1,6 +1,11 @@
 #include "ChunkQueue.h"
 
-ChunkQueue::ChunkQueue(size_t chunkCount, size_t samplesPerChunk) : chunks(chunkCount)
+#include <algorithm>
+
+ChunkQueue::ChunkQueue(size_t chunkCount, size_t samplesPerChunk)
+    : chunks(chunkCount),
+      resumeProducerAt(std::min(chunkCount - 1, chunkCount / 2)),
+      resumeConsumerAt(std::max<size_t>(1, chunkCount / 2))
 {
     for (Chunk& chunk : chunks) chunk.samples.resize(samplesPerChunk);
 }
@@ -10,7 +15,11 @@ ChunkQueue::ChunkQueue(size_t chunkCount, size_t samplesPerChunk) : chunks(chunk
 ChunkQueue::Chunk* ChunkQueue::acquireFree()
 {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return cancelled || published < chunks.size(); });
+    if (published == chunks.size()) {
+        producerWaits = true;
+        changed.wait(lock, [this] { return cancelled || published <= resumeProducerAt; });
+        producerWaits = false;
+    }
     if (cancelled) return nullptr;
     producerHolds = true;
     Chunk& chunk = chunks[(oldest + published) % chunks.size()];
@@ -20,13 +29,15 @@ ChunkQueue::Chunk* ChunkQueue::acquireFree()
 
 void ChunkQueue::publish()
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!producerHolds) return;
         producerHolds = false;
         ++published;
+        wake = consumerWaits && published >= resumeConsumerAt;
     }
-    changed.notify_all();
+    if (wake) changed.notify_all();
 }
 
 void ChunkQueue::finish()
@@ -41,20 +52,27 @@ void ChunkQueue::finish()
 ChunkQueue::Chunk* ChunkQueue::acquireFilled()
 {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return cancelled || published > 0 || finished; });
+    if (published == 0) {
+        consumerWaits = true;
+        changed.wait(lock,
+                     [this] { return cancelled || finished || published >= resumeConsumerAt; });
+        consumerWaits = false;
+    }
     if (cancelled || published == 0) return nullptr;
     return &chunks[oldest];
 }
 
 void ChunkQueue::release()
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (published == 0) return;
         oldest = (oldest + 1) % chunks.size();
         --published;
+        wake = producerWaits && published <= resumeProducerAt;
     }
-    changed.notify_all();
+    if (wake) changed.notify_all();
 }
 
 void ChunkQueue::cancel()

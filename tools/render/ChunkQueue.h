@@ -5,6 +5,10 @@
 // by the constructor; afterwards nothing is, and a side waits only when the
 // ring is full (producer) or empty (consumer).
 //
+// A side that had to wait sleeps until the other has done half a ring's
+// worth (filled or emptied), not one chunk: waking a thread costs more than
+// a chunk's copying, and this way each side runs in bursts.
+//
 // Lifecycle: the producer takes a free chunk, fills it and publishes it; the
 // consumer takes the oldest published chunk, uses it and releases it. The
 // producer calls finish() after its last chunk. Either side may cancel(),
@@ -49,6 +53,12 @@ private:
     std::vector<Chunk> chunks;
     size_t oldest = 0;     // index of the oldest published chunk
     size_t published = 0;  // chunks published and not released
+    // A waiting side resumes once `published` has come down (producer) or
+    // up (consumer) to these; they never overlap, so both never wait.
+    const size_t resumeProducerAt;
+    const size_t resumeConsumerAt;
+    bool producerWaits = false;
+    bool consumerWaits = false;
     bool producerHolds = false;
     bool finished = false;
     bool cancelled = false;
