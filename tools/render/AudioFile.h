@@ -34,7 +34,7 @@ enum class FileThreading { caller, background };
 class AudioReader {
 public:
     // None, with a one-line `error` that names the file, when it cannot be
-    // read. In the background, reading ahead starts at once.
+    // read. In the background, a thread reads ahead from the first read() on.
     static std::unique_ptr<AudioReader> open(const std::string& path, std::string& error,
                                              FileThreading threading = FileThreading::background);
     ~AudioReader();
