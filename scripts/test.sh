@@ -37,11 +37,12 @@ qemu-aarch64 build-aarch64/tests/effect/kernel-reference-render build-aarch64/ke
 build/tests/effect/kernel-reference-render --compare build/kernel-reference-x86_64.raw \
   build-aarch64/kernel-reference-aarch64.raw
 
-# Only the bundle and the concurrency tests (the shell's and the editor's): the
-# rest of the suite has no threads.
+# Only the bundle and the concurrency tests (the shell's, the editor's and the
+# render tool's file threads): the rest of the suite has no threads.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARROW_SANITIZE=thread \
   -DTARROW_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests editor_concurrency_tests
+cmake --build build-tsan -j"$jobs" --target vst3shell_concurrency_tests editor_concurrency_tests \
+  render_support_tests render_pipeline_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -L concurrency -j"$jobs"
 

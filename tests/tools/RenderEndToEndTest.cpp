@@ -1,6 +1,7 @@
 // Runs the real tarrow-render on the real bundle and real files, as a user does.
 
 #include "AudioFile.h"
+#include "FileFaults.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -212,6 +213,10 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
         writeInput("surround.wav", 44100, 3, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     std::ofstream(path("notaudio.wav")) << "hello";
     std::ofstream(path("notapreset.vstpreset")) << "hello";
+    // Readable up to a damaged stretch in the middle: an error, not an early end.
+    const std::string damaged =
+        writeInput("damaged.flac", 44100, 2, 441000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    damage(damaged, static_cast<long>(fs::file_size(damaged) / 2), 5000);
     const std::string output = path("out.wav");
     struct Case {
         std::vector<std::string> arguments;
@@ -229,6 +234,7 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
         {{path("missing.wav"), output}, 1, "missing.wav"},
         {{path("notaudio.wav"), output}, 1, "notaudio.wav"},
         {{surround, output}, 1, "3 channels"},
+        {{damaged, output}, 1, "damaged.flac"},
         {{input, path("no/such/folder/out.wav")}, 1, "out.wav"},
         {{"--load-state", path("notapreset.vstpreset"), input, output}, 1, "notapreset"},
         {{"--plugin", path("Nothing.vst3"), input, output}, 1, "Nothing.vst3"},
@@ -240,8 +246,8 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(output)) << c.mentions;
     }
-    EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "notapreset.vstpreset", "notaudio.wav",
-                                                 "surround.wav"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"damaged.flac", "in.wav", "notapreset.vstpreset",
+                                                 "notaudio.wav", "surround.wav"}));
 }
 
 TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)

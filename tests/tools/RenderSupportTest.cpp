@@ -1,5 +1,8 @@
 #include "AudioFile.h"
+#include "ChunkQueue.h"
 #include "DecayAnalysis.h"
+#include "DecayWatch.h"
+#include "FileFaults.h"
 #include "PresetFileReader.h"
 #include "RenderOptions.h"
 
@@ -13,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,6 +63,47 @@ AudioData sine(int rate, size_t channels, size_t frames)
                 static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(n * (c + 1))));
     return audio;
 }
+
+// Writes `audio` in calls of `callFrames` frames, as a renderer hands over blocks.
+bool writeInCalls(const std::string& path, const AudioData& audio, int format,
+                  FileThreading threading, size_t callFrames, std::string& error)
+{
+    auto writer = AtomicAudioWriter::open(
+        path, audio.sampleRate, static_cast<int>(audio.channels.size()), format, error, threading);
+    if (!writer) return false;
+    std::vector<const float*> pointers(audio.channels.size());
+    for (size_t done = 0; done < audio.frameCount(); done += callFrames) {
+        for (size_t c = 0; c < pointers.size(); ++c) pointers[c] = audio.channels[c].data() + done;
+        if (!writer->write(pointers.data(), std::min(callFrames, audio.frameCount() - done))) {
+            writer->failed(error);
+            return false;
+        }
+    }
+    return writer->commit(error);
+}
+
+// Reads a whole file in calls of `callFrames` frames; also says whether the
+// reader reported an error at the end.
+AudioData readInCalls(const std::string& path, FileThreading threading, size_t callFrames,
+                      bool& failed, std::string& error)
+{
+    AudioData audio;
+    auto reader = AudioReader::open(path, error, threading);
+    if (!reader) return audio;
+    std::vector<float> block(callFrames * static_cast<size_t>(reader->channelCount()));
+    std::vector<float*> pointers;
+    for (size_t c = 0; c < static_cast<size_t>(reader->channelCount()); ++c)
+        pointers.push_back(block.data() + c * callFrames);
+    audio.channels.resize(pointers.size());
+    while (const size_t got = reader->read(pointers.data(), callFrames)) {
+        for (size_t c = 0; c < pointers.size(); ++c)
+            audio.channels[c].insert(audio.channels[c].end(), pointers[c], pointers[c] + got);
+    }
+    failed = reader->failed(error);
+    return audio;
+}
+
+constexpr FileThreading kBothThreadings[] = {FileThreading::caller, FileThreading::background};
 
 }  // namespace
 
@@ -193,6 +239,203 @@ TEST(AudioFile, FailuresLeaveNothingBehind)
 
     const auto left = folder.entries();
     EXPECT_EQ(left.size(), 2u);  // garbage.wav and keep.wav: no partial files
+}
+
+// Longer than several chunks of the reader and writer and no whole number
+// of them, handed over in calls that divide neither.
+TEST(AudioFile, ThreadedReadingAndWritingGiveTheSameBytesAndSamples)
+{
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        int format;
+        size_t channels;
+    };
+    const Case cases[] = {{"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
+                          {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+                          {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2},
+                          {"pcm24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2},
+                          {"pcm16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2}};
+    constexpr size_t kFrames = 16384 * 5 + 777;
+    for (const Case& c : cases) {
+        const AudioData audio = sine(48000, c.channels, kFrames);
+        const std::string direct = (folder.path / (std::string("direct-") + c.name)).string();
+        const std::string threaded = (folder.path / (std::string("threaded-") + c.name)).string();
+        std::string error;
+        ASSERT_TRUE(writeInCalls(direct, audio, c.format, FileThreading::caller, 333, error))
+            << error;
+        ASSERT_TRUE(writeInCalls(threaded, audio, c.format, FileThreading::background, 333, error))
+            << error;
+        EXPECT_EQ(bytesWithoutPeakTime(threaded), bytesWithoutPeakTime(direct)) << c.name;
+
+        bool failed = true;
+        const AudioData reference = readInCalls(direct, FileThreading::caller, 333, failed, error);
+        EXPECT_FALSE(failed) << error;
+        ASSERT_EQ(reference.frameCount(), kFrames) << c.name;
+        const AudioData ahead = readInCalls(direct, FileThreading::background, 333, failed, error);
+        EXPECT_FALSE(failed) << error;
+        EXPECT_EQ(ahead.channels, reference.channels) << c.name;
+    }
+}
+
+TEST(AudioFile, AWriteFailingMidFileSaysWhyAndKeepsTheFileThatWasThere)
+{
+    TempFolder folder;
+    const std::string path = (folder.path / "out.wav").string();
+    std::string error;
+    ASSERT_TRUE(writeAudioFileAtomically(path, sine(44100, 2, 100),
+                                         SF_FORMAT_WAV | SF_FORMAT_PCM_16, error));
+    const std::vector<char> before = fileBytes(path);
+    const AudioData audio = sine(48000, 2, 48000 * 5);  // 1.9 MB as float
+    for (FileThreading threading : kBothThreadings) {
+        error.clear();
+        {
+            const FileSizeLimit limit(1 << 20);
+            EXPECT_FALSE(
+                writeInCalls(path, audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT, threading, 512, error));
+        }
+        EXPECT_NE(error.find("cannot write " + path + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"}) << "no partial file";
+    }
+}
+
+// libsndfile reports a damaged FLAC frame on the read that meets it and
+// forgets it on the next call; the reader must not mistake that for the end.
+TEST(AudioFile, AReadFailingMidFileIsAnErrorNotAnEnd)
+{
+    TempFolder folder;
+    const std::string path = (folder.path / "damaged.flac").string();
+    constexpr size_t kFrames = 48000 * 10;
+    std::string error;
+    ASSERT_TRUE(writeAudioFileAtomically(path, sine(48000, 2, kFrames),
+                                         SF_FORMAT_FLAC | SF_FORMAT_PCM_16, error));
+    damage(path, static_cast<long>(fs::file_size(path) / 2), 5000);
+    for (FileThreading threading : kBothThreadings) {
+        bool failed = false;
+        error.clear();
+        const AudioData audio = readInCalls(path, threading, 512, failed, error);
+        EXPECT_TRUE(failed);
+        EXPECT_LT(audio.frameCount(), kFrames);
+        EXPECT_NE(error.find("cannot read " + path + ": "), std::string::npos) << error;
+        EXPECT_FALSE(readAudioFile(path, error, threading));
+    }
+}
+
+// Abandoned while their threads wait on a full ring of chunks.
+TEST(AudioFile, AbandonedThreadedReadersAndWritersStopAndLeaveNothing)
+{
+    TempFolder folder;
+    const std::string input = (folder.path / "in.wav").string();
+    const std::string output = (folder.path / "out.wav").string();
+    const AudioData audio = sine(48000, 2, 16384 * 8);
+    std::string error;
+    ASSERT_TRUE(writeAudioFileAtomically(input, audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error));
+    ASSERT_TRUE(writeAudioFileAtomically(output, sine(48000, 2, 10),
+                                         SF_FORMAT_WAV | SF_FORMAT_FLOAT, error));
+    const std::vector<char> before = fileBytes(output);
+    {
+        auto reader = AudioReader::open(input, error, FileThreading::background);
+        std::vector<float> left(512), right(512);
+        float* channels[] = {left.data(), right.data()};
+        EXPECT_EQ(reader->read(channels, 512), 512u);
+    }
+    {
+        auto writer =
+            AtomicAudioWriter::open(output, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, error);
+        const float* channels[] = {audio.channels[0].data(), audio.channels[1].data()};
+        EXPECT_TRUE(writer->write(channels, audio.frameCount()));
+    }
+    EXPECT_EQ(fileBytes(output), before);
+    EXPECT_EQ(folder.entries().size(), 2u) << "no partial file";
+}
+
+TEST(ChunkQueue, PassesChunksInOrderAndCancelWakesAWaitingSide)
+{
+    ChunkQueue queue(2, 1);
+    std::thread producer([&queue] {
+        for (int n = 0; n < 1000; ++n) {
+            ChunkQueue::Chunk* chunk = queue.acquireFree();
+            chunk->samples[0] = static_cast<float>(n);
+            chunk->frames = 1;
+            queue.publish();
+        }
+        queue.finish();
+    });
+    std::vector<float> received;
+    while (ChunkQueue::Chunk* chunk = queue.acquireFilled()) {
+        received.push_back(chunk->samples[0]);
+        queue.release();
+    }
+    producer.join();
+    ASSERT_EQ(received.size(), 1000u);
+    for (size_t n = 0; n < received.size(); ++n) EXPECT_EQ(received[n], static_cast<float>(n));
+
+    ChunkQueue full(1, 1);
+    full.acquireFree();
+    full.publish();
+    std::thread waiting([&full] { EXPECT_EQ(full.acquireFree(), nullptr); });
+    full.cancel();
+    waiting.join();
+    EXPECT_EQ(full.acquireFilled(), nullptr);
+}
+
+// Block by block, the watch must count exactly what comparing each frame
+// with the running peak counts, whatever the block boundaries.
+TEST(DecayWatch, CountsQuietFramesAsAFrameByFrameComparisonDoes)
+{
+    constexpr float kFloor = 3.1622776e-05f;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr size_t kFrames = 20000;
+    struct Signal {
+        const char* name;
+        std::function<float(size_t n, size_t channel)> sample;
+    };
+    const Signal signals[] = {
+        {"silence", [](size_t, size_t) { return 0.0f; }},
+        {"decaying tone",
+         [](size_t n, size_t c) {
+             return static_cast<float>(std::exp(-0.001 * static_cast<double>(n)) *
+                                       std::sin(0.05 * static_cast<double>(n * (c + 1))));
+         }},
+        {"impulse in one channel",
+         [](size_t n, size_t c) { return n == 300 && c == 1 ? -0.7f : 0.0f; }},
+        {"peak rising late, then quiet",
+         [](size_t n, size_t) {
+             return n < 9000 ? 1e-6f * static_cast<float>(n % 17) : (n == 9000 ? 0.9f : 2e-5f);
+         }},
+        {"denormals only", [](size_t n, size_t) { return n % 3 == 0 ? 1e-40f : -2e-42f; }},
+        {"NaN amid a tail",
+         [](size_t n, size_t c) {
+             if (n % 1000 == 5 && c == 0) return std::numeric_limits<float>::quiet_NaN();
+             return n < 100 ? 0.5f : 1e-7f;
+         }},
+        {"an infinite sample", [](size_t n, size_t) { return n == 4100 ? -kInfinity : 0.25f; }},
+    };
+    for (const Signal& signal : signals) {
+        std::vector<std::vector<float>> audio(2, std::vector<float>(kFrames));
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t n = 0; n < kFrames; ++n) audio[c][n] = signal.sample(n, c);
+        for (size_t block : {1u, 7u, 512u, 4096u}) {
+            DecayWatch watch(kFloor);
+            float peak = 0.0f;
+            uint64_t quiet = 0;
+            for (size_t start = 0; start < kFrames; start += block) {
+                const size_t frames = std::min(block, kFrames - start);
+                for (size_t n = start; n < start + frames; ++n) {
+                    const float level =
+                        std::max({0.0f, std::fabs(audio[0][n]), std::fabs(audio[1][n])});
+                    peak = std::max(peak, level);
+                    quiet = level > peak * kFloor ? 0 : quiet + 1;
+                }
+                watch.observe({audio[0].data() + start, audio[1].data() + start}, frames);
+                ASSERT_EQ(watch.quietFrames(), quiet)
+                    << signal.name << ", block " << block << " at " << start;
+                ASSERT_EQ(watch.peak(), peak) << signal.name << ", block " << block;
+            }
+        }
+    }
 }
 
 TEST(DecayAnalysis, MeasuresTheSlopeOfAnExponentialDecay)

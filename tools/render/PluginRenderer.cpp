@@ -1,6 +1,7 @@
 #include "PluginRenderer.h"
 
 #include "AtomicFile.h"
+#include "DecayWatch.h"
 #include "MemoryStreams.h"
 #include "PresetFileReader.h"
 #include "ProcessBlock.h"
@@ -97,7 +98,7 @@ bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& 
 PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
                                                   std::unique_ptr<AtomicAudioWriter>& writer,
                                                   const std::string& outputPath, int outputFormat,
-                                                  std::string& error)
+                                                  std::string& error, FileThreading threading)
 {
     Stream stream;
     stream.sampleRate = reader.sampleRate();
@@ -106,13 +107,15 @@ PluginRenderer::Stream PluginRenderer::fileStream(AudioReader& reader,
     stream.read = [&reader](float* const* channels, size_t frames) {
         return reader.read(channels, frames);
     };
-    stream.begin = [&reader, &writer, outputPath, outputFormat, &error](int channels) {
-        writer =
-            AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat, error);
+    stream.begin = [&reader, &writer, outputPath, outputFormat, &error, threading](int channels) {
+        writer = AtomicAudioWriter::open(outputPath, reader.sampleRate(), channels, outputFormat,
+                                         error, threading);
         return writer != nullptr;
     };
-    stream.write = [&writer](const float* const* channels, size_t frames) {
-        return writer->write(channels, frames);
+    stream.write = [&writer, &error](const float* const* channels, size_t frames) {
+        if (writer->write(channels, frames)) return true;
+        writer->failed(error);
+        return false;
     };
     return stream;
 }
@@ -462,8 +465,7 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
 
     const auto quietWindow = static_cast<uint64_t>(0.1 * stream.sampleRate);
     constexpr float kTailFloor = 3.1622776e-05f;  // -90 dB
-    float peak = 0.0f;
-    uint64_t quietFrames = 0;
+    DecayWatch decay(kTailFloor);
     uint64_t position = 0;
     uint64_t tailDone = 0;
     bool inputEnded = false;
@@ -483,7 +485,8 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
                 tailDone = frames - got;
             }
         } else {
-            if (tailDone >= maxTailFrames || (!fixedTail && quietFrames >= quietWindow)) break;
+            if (tailDone >= maxTailFrames || (!fixedTail && decay.quietFrames() >= quietWindow))
+                break;
             if (!inputsSilent) silenceInputs(0);  // the last partial block's samples are gone
             inputsSilent = true;
             tailDone += frames;
@@ -496,15 +499,7 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
             error = "cannot write the output";
             return false;
         }
-        if (!fixedTail) {
-            for (size_t n = 0; n < frames; ++n) {
-                float loudest = 0.0f;
-                for (const float* channel : outputs)
-                    loudest = std::max(loudest, std::fabs(channel[n]));
-                peak = std::max(peak, loudest);
-                quietFrames = loudest > peak * kTailFloor ? 0 : quietFrames + 1;
-            }
-        }
+        if (!fixedTail) decay.observe(outputs, frames);
         position += frames;
         if (progress) progress(position, std::max(planned, position));
     }

@@ -73,10 +73,12 @@ public:
     };
 
     // A stream from `reader` to a file at `outputPath` in `outputFormat`,
-    // opened (into `writer`) when the output channel count is known; an
-    // opening failure sets `error`. Both must outlive the render.
+    // opened (into `writer`) when the output channel count is known; a
+    // failure to open or write the file sets `error`. Both must outlive the
+    // render.
     static Stream fileStream(AudioReader& reader, std::unique_ptr<AtomicAudioWriter>& writer,
-                             const std::string& outputPath, int outputFormat, std::string& error);
+                             const std::string& outputPath, int outputFormat, std::string& error,
+                             FileThreading threading = FileThreading::background);
 
     // Processes the stream's input in blocks of `blockSize`, then up to
     // `maxTailFrames` frames of silence: all of them when `fixedTail`, else

@@ -1,6 +1,10 @@
 // What tarrow-render adds on top of the plug-in's own work: rendering a
 // 10-minute stereo 48 kHz file (read, process in 512-frame blocks, write
-// atomically) against the same number of bare `process` calls, in one run.
+// atomically) against the same number of bare `process` calls, in one run;
+// beside them the same file copied through the same reader and writer with
+// no processing, the floor that file traffic sets. The counter process_cpu_ms
+// is the CPU time of every thread, so it exceeds real time where the file
+// threads overlap the processing.
 //
 //   build/tools/render/render-bench [--benchmark_repetitions=3]
 //
@@ -19,10 +23,14 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <time.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -33,6 +41,14 @@ constexpr int kRate = 48000;
 constexpr uint64_t kFrames = 10ull * 60ull * kRate;
 constexpr int kBlock = 512;
 constexpr ParamID kOffOnId = 39;
+
+// CPU time of the whole process: the file threads' work included.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 std::string benchFolder()
 {
@@ -78,6 +94,7 @@ void BM_BareProcess(benchmark::State& state)
     TarrowHost::ProcessBlock block({2, 2}, {2}, kBlock);
     block.fillInput(0, 0.25f);
     block.fillInput(1, 0.0f);
+    const double cpuStart = processCpuMilliseconds();
     for (auto _ : state) {
         for (uint64_t done = 0; done < kFrames; done += kBlock) {
             block.prepare(static_cast<int32>(std::min<uint64_t>(kBlock, kFrames - done)));
@@ -85,6 +102,7 @@ void BM_BareProcess(benchmark::State& state)
         }
         benchmark::DoNotOptimize(block.output(0, 0));
     }
+    state.counters["process_cpu_ms"] = processCpuMilliseconds() - cpuStart;
     instance->component()->setActive(false);
     instance.reset();
     state.counters["items"] = static_cast<double>(kFrames);
@@ -92,33 +110,84 @@ void BM_BareProcess(benchmark::State& state)
 BENCHMARK(BM_BareProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The tool's path: read the file, render it, write the result atomically.
-void BM_RenderFile(benchmark::State& state)
+void BM_RenderFileThreads(benchmark::State& state, FileThreading threading)
 {
     const std::string input = inputFile();
     const std::string output = benchFolder() + "/tarrow-render-bench-out.wav";
     std::string error;
     auto renderer = PluginRenderer::open(TARROW_BUNDLE_PATH, error);
+    const double cpuStart = processCpuMilliseconds();
     for (auto _ : state) {
         renderer->setParameter("OffOn", "SWITCH ON", error);
-        auto reader = AudioReader::open(input, error);
+        auto reader = AudioReader::open(input, error, threading);
         std::unique_ptr<AtomicAudioWriter> writer;
         const auto stream =
-            PluginRenderer::fileStream(*reader, writer, output, reader->format(), error);
+            PluginRenderer::fileStream(*reader, writer, output, reader->format(), error, threading);
         if (!renderer->render(stream, kBlock, 0, true, {}, error) || !writer->commit(error))
             std::abort();
     }
+    state.counters["process_cpu_ms"] = processCpuMilliseconds() - cpuStart;
     std::filesystem::remove(output);
     state.counters["items"] = static_cast<double>(kFrames);
 }
+
+void BM_RenderFile(benchmark::State& state)
+{
+    BM_RenderFileThreads(state, FileThreading::background);
+}
 BENCHMARK(BM_RenderFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Every libsndfile call on the rendering thread, for comparison.
+BENCHMARK_CAPTURE(BM_RenderFileThreads, caller_thread, FileThreading::caller)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor under any render: the same file through the same reader and
+// writer, in the same blocks, with nothing processed in between.
+void BM_CopyFile(benchmark::State& state, FileThreading threading)
+{
+    const std::string input = inputFile();
+    const std::string output = benchFolder() + "/tarrow-render-bench-copy.wav";
+    std::vector<float> left(kBlock), right(kBlock);
+    float* channels[] = {left.data(), right.data()};
+    const float* written[] = {left.data(), right.data()};
+    const double cpuStart = processCpuMilliseconds();
+    for (auto _ : state) {
+        std::string error;
+        auto reader = AudioReader::open(input, error, threading);
+        auto writer = AtomicAudioWriter::open(output, reader->sampleRate(), 2, reader->format(),
+                                              error, threading);
+        while (const size_t frames = reader->read(channels, kBlock)) {
+            if (!writer->write(written, frames)) std::abort();
+        }
+        if (!writer->commit(error)) std::abort();
+    }
+    state.counters["process_cpu_ms"] = processCpuMilliseconds() - cpuStart;
+    std::filesystem::remove(output);
+    state.counters["items"] = static_cast<double>(kFrames);
+}
+BENCHMARK_CAPTURE(BM_CopyFile, threaded, FileThreading::background)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CopyFile, caller_thread, FileThreading::caller)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     inputFile();  // made before timing starts
+    // The lines without a bound show where the time goes: the file traffic
+    // alone against the plug-in alone, and the render against that floor.
+    constexpr double kForInformation = std::numeric_limits<double>::infinity();
     const int result = runBenchmarksWithRatios(
-        argc, argv, {{"BM_RenderFile/iterations:1", "BM_BareProcess/iterations:1", 1.2}});
+        argc, argv,
+        {{"BM_RenderFile/iterations:1", "BM_BareProcess/iterations:1", 1.2},
+         {"BM_RenderFileThreads/caller_thread/iterations:1", "BM_BareProcess/iterations:1",
+          kForInformation},
+         {"BM_CopyFile/threaded/iterations:1", "BM_BareProcess/iterations:1", kForInformation},
+         {"BM_CopyFile/caller_thread/iterations:1", "BM_BareProcess/iterations:1", kForInformation},
+         {"BM_RenderFile/iterations:1", "BM_CopyFile/threaded/iterations:1", kForInformation}});
     std::filesystem::remove(inputFile());
     return result;
 }

@@ -110,7 +110,7 @@ int renderFile(PluginRenderer& renderer, const RenderOptions& options)
         stream, options.blockSize, tail, fixedTail,
         [&](uint64_t done, uint64_t total) { progress.update(done, total); }, renderError);
     progress.finish();
-    if (!error.empty()) return fail(kExitFailed, error);  // the output could not be opened
+    if (!error.empty()) return fail(kExitFailed, error);  // the output could not be written
     if (!rendered) return fail(kExitFailed, renderError);
     if (reader->failed(error)) return fail(kExitFailed, error);
     if (!writer->commit(error)) return fail(kExitFailed, error);
