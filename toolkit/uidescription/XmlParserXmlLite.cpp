@@ -55,6 +55,7 @@ private:
 #pragma GCC diagnostic pop
 
 const HRESULT kInputEnd = static_cast<HRESULT>(MX_E_INPUTEND);
+const HRESULT kSyntaxError = static_cast<HRESULT>(WC_E_SYNTAX);
 
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
@@ -191,6 +192,7 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
     std::vector<std::string> strings;  // names and values of one element
     std::vector<Attribute> attributes;
     size_t depth = 0;
+    bool rootSeen = false;
     // Where the last tag ended: text runs from there. Text nodes' own
     // positions cannot be used, as readers differ in where they place them
     // (at the start on Windows, at the end in Wine).
@@ -211,7 +213,16 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
         lastType = type;
         lastLine = line;
         lastColumn = column;
+        // One root element, and after it only comments, instructions and
+        // white space.
+        if (depth == 0 && rootSeen &&
+            (type == XmlNodeType_Element || type == XmlNodeType_Text ||
+             type == XmlNodeType_CDATA)) {
+            result = kSyntaxError;
+            break;
+        }
         if (type == XmlNodeType_Element) {
+            rootSeen = true;
             const WCHAR* name = nullptr;
             UINT length = 0;
             reader->GetQualifiedName(&name, &length);
@@ -243,16 +254,20 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
             markupEnd = offsets.tagEnd(offsets.offset(line, column));
             if (depth > 0) --depth;
             handler.endElement();
-        } else if (type == XmlNodeType_Text || type == XmlNodeType_Whitespace) {
+        } else if ((type == XmlNodeType_Text || type == XmlNodeType_Whitespace) && depth > 0) {
+            // Outside the root, white space is no character data (as in
+            // expat). A comment inside text would fall into the span; the
+            // description has none there.
             handler.text(markupEnd, offsets.textEnd(markupEnd));
         }
     }
-    // The input ended inside an element without the reader saying so.
-    if (SUCCEEDED(result) && depth > 0) result = kInputEnd;
+    // The input ended inside an element, or held none, without the reader
+    // saying so.
+    if (SUCCEEDED(result) && (depth > 0 || !rootSeen)) result = kInputEnd;
     if (FAILED(result)) {
         UINT line = 0, column = 0;
         readerPosition(reader, line, column);
-        if (line == 0) line = lastLine;
+        if (line == 0) line = std::max(lastLine, 1u);
         error = "XML error at line " + std::to_string(line) + ": " + describe(result);
     }
     reader->Release();
