@@ -505,7 +505,14 @@ void D2DDrawContext::drawString(const std::string& text, const CRect& rect, CHor
     if (!target || text.empty()) return;
     const TextFont* font = textFont(getFont());
     if (!font) return;
-    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text));
+    const CGraphicsTransform& t = getCurrentTransform();
+    const DWRITE_MATRIX scale{static_cast<float>(t.m11),
+                              static_cast<float>(t.m21),
+                              static_cast<float>(t.m12),
+                              static_cast<float>(t.m22),
+                              0.f,
+                              0.f};
+    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text, &scale));
     if (!layout) return;
     TextExtent extent = measureLayout(layout.get());
     double width = std::round(extent.width);
@@ -531,7 +538,7 @@ CCoord D2DDrawContext::getStringWidth(const std::string& text)
     if (text.empty()) return 0;
     const TextFont* font = textFont(getFont());
     if (!font) return 0;
-    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text));
+    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text, nullptr));
     if (!layout) return 0;
     return std::round(measureLayout(layout.get()).width);
 }
