@@ -265,7 +265,7 @@ void D2DBitmapCache::clear()
 {
     for (auto& [key, entry] : entries) releaseInto(entry.device);
     entries.clear();
-    target = nullptr;
+    releaseInto(target);
 }
 
 ID2D1Bitmap* D2DBitmapCache::get(ID2D1RenderTarget* renderTarget, CBitmap* bitmap)
@@ -273,7 +273,10 @@ ID2D1Bitmap* D2DBitmapCache::get(ID2D1RenderTarget* renderTarget, CBitmap* bitma
     if (!renderTarget || !bitmap || !bitmap->isLoaded()) return nullptr;
     if (renderTarget != target) {
         clear();
+        // Held, so that a new target can never reuse the address of the one
+        // these device bitmaps belong to.
         target = renderTarget;
+        target->AddRef();
     }
     auto found = entries.find(bitmap);
     if (found != entries.end()) return found->second.device;
