@@ -127,6 +127,7 @@ TEST(XmlReader, RejectsMalformedInputWithTheLineOfTheFault)
         {"truncated inside a comment", "<a>\n<!-- no end", 0},
         {"truncated inside character data", "<a>\n<![CDATA[ x", 0},
         {"truncated inside a character reference", "<a>&#", 1},
+        {"a NUL byte", std::string("<?xml version=\"1.0\"?>\n<a>\0</a>", 30), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

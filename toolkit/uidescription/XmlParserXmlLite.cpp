@@ -175,29 +175,47 @@ void readerPosition(IXmlReader* reader, UINT& line, UINT& column)
 
 }  // namespace
 
+namespace {
+
+// The line (from 1) that byte `offset` of the document lies on.
+size_t lineOf(const std::string& document, size_t offset)
+{
+    size_t lines = 1;
+    for (size_t i = 0; i < offset && i < document.size(); ++i)
+        if (document[i] == '\n' ||
+            (document[i] == '\r' && (i + 1 == document.size() || document[i + 1] != '\n')))
+            ++lines;
+    return lines;
+}
+
 // Wine's reader aborts the process (a failed assertion) when the input ends
-// inside a leading declaration or processing instruction, or right after
-// one. Such input is malformed anyway: it is refused before the reader sees
-// it, at the line where it ends.
-bool endsInLeadingInstruction(const std::string& document, std::string& error)
+// inside a leading declaration or processing instruction or right after
+// one, and when a NUL byte comes early. Such input is malformed anyway (no
+// XML text holds a NUL, and an 8-bit document has no other zero byte): it is
+// refused before the reader sees it, at the line of the fault.
+bool refusedBeforeReading(const std::string& document, std::string& error)
 {
     std::string_view text(document);
+    const bool utf16 = text.substr(0, 2) == "\xff\xfe" || text.substr(0, 2) == "\xfe\xff";
+    if (size_t zero = document.find('\0'); !utf16 && zero != std::string::npos) {
+        error =
+            "XML error at line " + std::to_string(lineOf(document, zero)) + ": invalid character";
+        return true;
+    }
     if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
     if (text.substr(0, 2) != "<?") return false;
     size_t close = text.find("?>");
     if (close != std::string_view::npos && close + 2 < text.size()) return false;
-    size_t lines = 1;
-    for (size_t i = 0; i < document.size(); ++i)
-        if (document[i] == '\n' ||
-            (document[i] == '\r' && (i + 1 == document.size() || document[i + 1] != '\n')))
-            ++lines;
-    error = "XML error at line " + std::to_string(lines) + ": unexpected end of input";
+    error = "XML error at line " + std::to_string(lineOf(document, document.size())) +
+            ": unexpected end of input";
     return true;
 }
 
+}  // namespace
+
 bool parseDocument(const std::string& document, Handler& handler, std::string& error)
 {
-    if (endsInLeadingInstruction(document, error)) return false;
+    if (refusedBeforeReading(document, error)) return false;
     CreateReader create = createReaderFunction();
     IXmlReader* reader = nullptr;
     if (!create ||
