@@ -388,6 +388,44 @@ TEST_F(Win32FrameTest, AFlushDrawsOnlyWhatWasInvalidated)
     EXPECT_EQ(window->deviceLossCount(), 0u);
 }
 
+// Draws a picture: opaque blue, 20 x 10 pixels.
+class PictureView : public CView {
+public:
+    explicit PictureView(const CRect& size) : CView(size)
+    {
+        PixelBuffer pixels;
+        pixels.width = 20;
+        pixels.height = 10;
+        pixels.pixels.assign(200, 0xff0000ffu);
+        picture = makeOwned<CBitmap>(pixels);
+    }
+    void draw(CDrawContext* context) override { context->drawBitmap(picture, getViewSize()); }
+    SharedPointer<CBitmap> picture;
+};
+
+COLORREF windowPixel(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return color;
+}
+
+TEST_F(Win32FrameTest, FillsAndPicturesReachTheWindow)
+{
+    frame->addView(new PictureView(CRect(200, 150, 220, 160)));
+    frame->idle();
+    pumpMessages();
+    EXPECT_EQ(windowPixel(child, 5, 5), RGB(200, 40, 40));
+    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
+    // Uncovered and repainted from the copy, without drawing a view.
+    const int drawsBefore = view->draws;
+    InvalidateRect(child, nullptr, FALSE);
+    UpdateWindow(child);
+    EXPECT_EQ(view->draws, drawsBefore);
+    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
+}
+
 TEST_F(Win32FrameTest, ALostDeviceIsMadeAgainAndEverythingRedrawn)
 {
     frame->idle();
