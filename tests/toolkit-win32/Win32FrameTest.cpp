@@ -557,6 +557,7 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
         frame->idle();
         pumpMessages();
         EXPECT_EQ(childWindowCount(host), 1);
+        EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 4) << "bitmap, DC, WIC bitmap, target";
         timer->forget();
         frame->close();
         pumpMessages();
@@ -566,6 +567,7 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
     const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int cycle = 0; cycle < 20; ++cycle) openAndClose();
     EXPECT_EQ(childWindowCount(host), 0);
+    EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 0);
     EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->timerCount(), 0u);
     EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->messageWindow(), nullptr);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
