@@ -359,6 +359,25 @@ TEST_F(Win32FrameTest, TheKeyboardFocusIsTakenOnlyWhileAViewHoldsItAndGivenBack)
     EXPECT_FALSE(window->hasKeyboardFocus());
 }
 
+TEST_F(Win32FrameTest, ATextFieldHoldsTheKeyboardWhileEditingAndTakesTheTypedText)
+{
+    auto* field = new CTextEdit(CRect(10, 150, 110, 170), nullptr, 7, "0");
+    frame->addView(field);
+    SetFocus(host);
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 160));
+    SendMessageW(child, WM_LBUTTONUP, 0, at(20, 160));
+    ASSERT_TRUE(field->isEditingText());
+    EXPECT_EQ(GetFocus(), child);
+    const LPARAM backspace = 1 | (0x0e << 16);
+    SendMessageW(child, WM_KEYDOWN, VK_BACK, backspace);
+    for (wchar_t typed : {L'1', L'2', L'\u00e9'}) SendMessageW(child, WM_CHAR, typed, 1);
+    const LPARAM returnKey = 1 | (0x1c << 16);
+    SendMessageW(child, WM_KEYDOWN, VK_RETURN, returnKey);
+    EXPECT_FALSE(field->isEditingText());
+    EXPECT_EQ(field->getText(), "12\xC3\xA9");
+    EXPECT_EQ(GetFocus(), host);
+}
+
 TEST_F(Win32FrameTest, AFocusTakenByAnotherWindowIsNotTakenBack)
 {
     HWND other = CreateWindowExW(0, L"TestHost", L"other", WS_CHILD | WS_VISIBLE, 0, 300, 50, 50,
