@@ -20,6 +20,8 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
+  # what the Windows editor under Wine holds in the X server (X-Resource extension)
+  libxcb-res0-dev
   # the kernel and the effect built for 64-bit ARM, and the bundle on a baseline
   # x86-64 processor without AVX, run under emulation
   g++-aarch64-linux-gnu qemu-user
