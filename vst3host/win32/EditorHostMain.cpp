@@ -18,6 +18,8 @@
 //   param ID       -> param ID <normalized value>
 //   set-param ID V -> ok (the host changes a parameter, as automation does)
 //   pump MS        -> pumped timers=<WM_TIMERs> paints=<editor WM_PAINTs>
+//   input          -> input buttons=<mouse buttons pressed> keys=<WM_KEYDOWNs>
+//                     (in the host's windows since the start: is input arriving?)
 //   idle MS        -> idle cpu-percent=<this process's CPU over MS> timers=.. paints=..
 //   resources      -> resources gdi=.. user=.. windows=.. message-windows=..
 //                     working-set=<bytes> committed=<bytes> (GetGuiResources and
@@ -186,6 +188,9 @@ public:
             int milliseconds = 0;
             words >> milliseconds;
             reply(idleText(milliseconds));
+        } else if (command == "input") {
+            reply("input buttons=" + std::to_string(buttonsPressed) +
+                  " keys=" + std::to_string(keysStruck));
         } else if (command == "resources") {
             reply(resourcesText());
         } else if (command == "quit") {
@@ -195,6 +200,15 @@ public:
             reply("error unknown command \"" + command + "\"");
         }
         return true;
+    }
+
+    // Every message loop of the host dispatches through here.
+    void dispatch(MSG& message)
+    {
+        buttonsPressed += message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN;
+        keysStruck += message.message == WM_KEYDOWN;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 
 private:
@@ -226,8 +240,7 @@ private:
                 }
                 const bool paint = message.message == WM_PAINT && isEditorWindow(message.hwnd);
                 counts.timers += message.message == WM_TIMER;
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
+                dispatch(message);
                 if (paint && counts.paints++ == 0) counts.firstPaint = Clock::now();
                 if (stopAtPaint && counts.paints > 0) return counts;
             }
@@ -375,6 +388,8 @@ private:
     std::unique_ptr<TarrowHost::Win32HostWindow> window;
     IPlugView* view = nullptr;
     bool attachedNow = false;
+    int buttonsPressed = 0;
+    int keysStruck = 0;
 };
 
 EditorHost* theHost = nullptr;
@@ -451,10 +466,7 @@ int main(int argc, char** argv)
     reader.detach();
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) host.dispatch(message);
     DestroyWindow(commands);
     theHost = nullptr;
     return 0;
