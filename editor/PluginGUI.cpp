@@ -34,8 +34,21 @@ PluginGUI::PluginGUI(const std::string& name, const void* moduleAddress) : descr
         if (!setModuleHandle(moduleAddress) || !findResourcePath(descriptionName))
             setResourceFolder(previousFolder);
     }
-    description = new UIDescription(CResourceDescription(descriptionName));
-    if (!description->parse()) {
+    adoptDescription(new UIDescription(CResourceDescription(descriptionName)));
+}
+
+PluginGUI::PluginGUI(const std::string& name, std::optional<std::string> content)
+    : descriptionName(name)
+{
+    adoptDescription(
+        content ? new UIDescription(MemoryContentProvider(content->data(), content->size()))
+                : nullptr);
+}
+
+void PluginGUI::adoptDescription(UIDescription* parsed)
+{
+    description = parsed;
+    if (description && !description->parse()) {
         description->forget();
         description = nullptr;
     }

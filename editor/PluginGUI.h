@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // module) the toolkit first looks for resources in that module's bundle;
     // without, it keeps the resource folder it has.
     explicit PluginGUI(const std::string& descriptionName, const void* moduleAddress = nullptr);
+    // Parses the description from memory (a Windows module keeps it as an
+    // embedded resource); `descriptionName` only names it. No description
+    // when `content` is none.
+    PluginGUI(const std::string& descriptionName, std::optional<std::string> content);
     ~PluginGUI() override;
     PluginGUI(const PluginGUI&) = delete;
     PluginGUI& operator=(const PluginGUI&) = delete;
@@ -142,6 +147,9 @@ private:
     void textEntered(CControl* control, ParameterBinding& binding, double& actualValue,
                      double& normalizedValue);
     void readTemplateSize();
+    // Takes `parsed` (one reference) as the description when it parses;
+    // then makes the refresh timer.
+    void adoptDescription(UIDescription* parsed);
     // Sets the frame's size and transform from the scale factors and asks
     // the host window for the new size.
     void applyScale();

@@ -1,6 +1,13 @@
-#include "EditorView.h"
+// The editor's Linux part: the view embeds in an X11 window
+// ("X11EmbedWindowID"), reads the UI description from the bundle's
+// resources and runs its timers and the window's connection on the host's
+// run loop.
 
+#include "EditorView.h"
+#include "HostRunLoop.h"
 #include "PluginEditor.h"
+
+#include "lib/platform/x11/X11Platform.h"
 
 #include <new>
 
@@ -8,10 +15,60 @@ namespace Steinberg {
 namespace Vst {
 namespace PluginShell {
 
+namespace {
+
+// Any address inside this module: the toolkit finds the bundle's resources
+// from it.
+void moduleAnchor() {}
+
+}  // namespace
+
 IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
                             IGUIPluginConnector* guiConnector, EditController* controller)
 {
     return new (std::nothrow) PluginEditor(descriptionFile, kernel, guiConnector, controller);
+}
+
+void releaseEditorPlatform() {}
+
+PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
+                           IGUIPluginConnector* connector, EditController* editController)
+    : PluginGUI(descriptionFile, reinterpret_cast<const void*>(&moduleAnchor)),
+      kernel(pluginKernel),
+      guiConnector(connector),
+      controller(editController)
+{
+}
+
+const char* PluginEditor::nativePlatformType() { return kPlatformTypeX11EmbedWindowID; }
+
+// The window id is all an X11 host passes; the type is not examined.
+bool PluginEditor::acceptsParentType(FIDString /*type*/) { return true; }
+
+VSTGUI::PlatformType PluginEditor::openPlatform(void* parent)
+{
+    HostRunLoop& runLoop = HostRunLoop::install();
+    Linux::IRunLoop* offered = nullptr;
+    hostRunLoop = nullptr;
+    if (plugFrame &&
+        plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&offered)) ==
+            kResultOk &&
+        offered) {
+        hostRunLoop = offered;
+        offered->release();  // the frame outlives the attachment
+    }
+    runLoop.useHostLoop(offered);
+    VSTGUI::installX11Platform();
+    return parent ? VSTGUI::PlatformType::kX11EmbedWindowID : VSTGUI::PlatformType::kOffscreen;
+}
+
+void PluginEditor::platformOpened() {}
+
+void PluginEditor::closePlatform()
+{
+    if (hostRunLoop)
+        HostRunLoop::install().forgetHostLoop(static_cast<Linux::IRunLoop*>(hostRunLoop));
+    hostRunLoop = nullptr;
 }
 
 }  // namespace PluginShell

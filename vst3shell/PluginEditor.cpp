@@ -1,9 +1,5 @@
 #include "PluginEditor.h"
 
-#include "HostRunLoop.h"
-
-#include "lib/platform/x11/X11Platform.h"
-
 #include "PluginBase.h"
 #include "ReservedControlIds.h"
 
@@ -20,10 +16,6 @@ namespace PluginShell {
 namespace {
 
 constexpr const char* kTopTemplate = "Editor";
-
-// Any address inside this module: the toolkit finds the bundle's resources
-// from it.
-void moduleAnchor() {}
 
 constexpr float kMinimumContentScale = 1.f;
 constexpr float kMaximumContentScale = 4.f;
@@ -46,15 +38,6 @@ private:
     PluginEditor& editor;
 };
 
-PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
-                           IGUIPluginConnector* connector, EditController* editController)
-    : PluginGUI(descriptionFile, reinterpret_cast<const void*>(&moduleAnchor)),
-      kernel(pluginKernel),
-      guiConnector(connector),
-      controller(editController)
-{
-}
-
 PluginEditor::~PluginEditor()
 {
     if (getFrame() || isAttached()) removed();
@@ -74,8 +57,7 @@ tresult PLUGIN_API PluginEditor::queryInterface(const TUID iid, void** obj)
 
 tresult PLUGIN_API PluginEditor::isPlatformTypeSupported(FIDString type)
 {
-    return type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue
-                                                                         : kInvalidArgument;
+    return type && std::strcmp(type, nativePlatformType()) == 0 ? kResultTrue : kInvalidArgument;
 }
 
 tresult PLUGIN_API PluginEditor::setFrame(IPlugFrame* hostFrame)
@@ -86,27 +68,13 @@ tresult PLUGIN_API PluginEditor::setFrame(IPlugFrame* hostFrame)
 
 tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
 {
+    if (!acceptsParentType(type)) return kResultFalse;
     if (kernel == nullptr) return kResultOk;
-    HostRunLoop& runLoop = HostRunLoop::install();
-    hostRunLoop = nullptr;
-    if (plugFrame) {
-        Linux::IRunLoop* offered = nullptr;
-        if (plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&offered)) ==
-                kResultOk &&
-            offered) {
-            hostRunLoop = offered;
-            offered->release();  // the frame outlives the attachment
-        }
-    }
-    runLoop.useHostLoop(hostRunLoop);
-    VSTGUI::installX11Platform();
-    // Without a parent window there is nothing to embed in: the GUI then
-    // draws offscreen, so a host (or a test) can still drive it.
-    const auto platform =
-        parent ? VSTGUI::PlatformType::kX11EmbedWindowID : VSTGUI::PlatformType::kOffscreen;
-
     // The window is sized once, below, from the finished frame.
     attachWindowFrame(nullptr);
+    // Without a parent window there is nothing to embed in: the GUI then
+    // draws offscreen, so a host (or a test) can still drive it.
+    const VSTGUI::PlatformType platform = openPlatform(parent);
     const auto copies = kernel->makeParameterCopies(true);
     if (openEditor(kTopTemplate, parent, &copies, platform, guiConnector)) {
         installUpdateHandlers();
@@ -120,6 +88,7 @@ tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
         getFrame()->getSize(frameSize);
         resizeHostWindow(static_cast<int32>(frameSize.getWidth()),
                          static_cast<int32>(frameSize.getHeight()));
+        platformOpened();
     }
     CPluginView::attached(parent, type);
     return kResultOk;
@@ -137,8 +106,7 @@ tresult PLUGIN_API PluginEditor::removed()
     closeEditor();
     // A closed editor asks the host for no size.
     attachWindowFrame(nullptr);
-    if (hostRunLoop) HostRunLoop::install().forgetHostLoop(hostRunLoop);
-    hostRunLoop = nullptr;
+    closePlatform();
     CPluginView::removed();
     return kResultOk;
 }
@@ -218,6 +186,7 @@ tresult PLUGIN_API PluginEditor::setContentScaleFactor(ScaleFactor factor)
 {
     if (!std::isfinite(factor) || factor < kMinimumContentScale || factor > kMaximumContentScale)
         return kResultFalse;
+    hostContentScale = true;
     if (static_cast<double>(factor) != getContentScale()) setContentScale(factor);
     return kResultTrue;
 }

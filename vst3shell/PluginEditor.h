@@ -2,15 +2,21 @@
 
 // The plug-in view the host opens: at once the host-facing IPlugView, the
 // description-driven GUI (PluginGUI) and the GUI's window frame. On
-// `attached` it opens the GUI in the host's X11 window, registers with the
-// host's run loop, connects every bound control to the host parameter of the
-// same id (VST3UpdateHandler) and sizes the host window; `removed` undoes
+// `attached` it opens the GUI in the host's window (an X11 window on Linux,
+// an HWND on Windows), connects every bound control to the host parameter of
+// the same id (VST3UpdateHandler) and sizes the host window; `removed` undoes
 // all of that. A host may attach and remove the same view many times.
+//
+// The platform's part (which parent type it takes, where the description
+// comes from, run loop and window system) lives in EditorViewX11.cpp and
+// EditorViewWindows.cpp; the rest is shared.
 //
 // The view reports itself resizable but pins every proposed size to its
 // own: only the GUI's scale changes the size, through resizeWindow. The
 // scale is the "Scale GUI" setting (from the menu, the host's automation or
-// a loaded state alike) times the host's content scale (HiDPI screens).
+// a loaded state alike) times the content scale: the host's
+// (IPlugViewContentScaleSupport) once it has set one, else, on Windows, the
+// DPI of the window the editor is in.
 // Before `attached`, getSize already tells the size the editor will open at,
 // for hosts that create their window first.
 //
@@ -61,6 +67,8 @@ public:
     bool resizeWindow(double left, double top, double right, double bottom) override;
 
     size_t updateHandlerCount() const { return updateHandlers.size(); }
+    // True once the host has set a content scale.
+    bool hasHostContentScale() const { return hostContentScale; }
 
     // Answers IPlugViewContentScaleSupport, and hands the SDK base an aligned
     // copy of any other id (it compares word-wise).
@@ -74,6 +82,19 @@ protected:
     void bindingCreated(int32_t controlId) override;
 
 private:
+    // --- per platform ---------------------------------------------------------
+    // The one parent window type the view takes.
+    static const char* nativePlatformType();
+    // Whether `attached` may go on with a parent of `type`.
+    static bool acceptsParentType(FIDString type);
+    // Makes the toolkit ready for a frame in `parent` (window system, run
+    // loop) and tells which kind of frame to open there.
+    VSTGUI::PlatformType openPlatform(void* parent);
+    // The GUI is open in its window.
+    void platformOpened();
+    // Undoes openPlatform once the GUI is closed.
+    void closePlatform();
+
     void installUpdateHandlers();
     void installUpdateHandler(ParamID id);
     void removeUpdateHandlers();
@@ -88,9 +109,11 @@ private:
     PluginBase* kernel;
     IGUIPluginConnector* guiConnector;
     EditController* controller;
-    Linux::IRunLoop* hostRunLoop = nullptr;  // the frame's, while attached
+    // Linux: the host frame's Linux::IRunLoop, while attached; not owned.
+    FUnknown* hostRunLoop = nullptr;
     ScaleFollower* scaleFollower = nullptr;  // one reference, while attached
     bool handlersInstalled = false;
+    bool hostContentScale = false;
 };
 
 }  // namespace PluginShell

@@ -2,6 +2,7 @@
 // class descriptions come from the kernel's registration, so the host sees
 // the same names and class id that the kernel describes.
 
+#include "EditorView.h"
 #include "PluginRegistration.h"
 #include "VST3Plugin.h"
 
@@ -17,7 +18,13 @@
 using namespace Steinberg;
 
 bool InitModule() { return true; }
-bool DeinitModule() { return true; }
+
+bool DeinitModule()
+{
+    // The module may be unloaded next: nothing of its editors may outlive it.
+    Vst::PluginShell::releaseEditorPlatform();
+    return true;
+}
 
 namespace {
 

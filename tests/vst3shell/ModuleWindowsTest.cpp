@@ -1,6 +1,7 @@
-// The Windows module's entry points, its embedded UI description, the view
-// it offers before it has an editor, and loading from a folder whose name is
-// outside ASCII (paths must reach the system as UTF-16).
+// The Windows module's entry points, its embedded UI description, and
+// loading from a folder whose name is outside ASCII (paths must reach the
+// system as UTF-16). The editor view has tests of its own
+// (EditorWindowsTest.cpp), which need a display.
 
 #include "LoadedPlugin.h"
 
@@ -68,16 +69,6 @@ TEST_F(WindowsModuleTest, CarriesTheUIDescriptionAsADataResource)
     }
     EXPECT_FALSE(Steinberg::Vst::PluginShell::readModuleResource(module->handle(), "Other.uidesc"));
     EXPECT_FALSE(Steinberg::Vst::PluginShell::readModuleResource(module->handle(), ""));
-}
-
-TEST_F(WindowsModuleTest, OffersNoEditorViewYet)
-{
-    std::string error;
-    auto plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-    ASSERT_NE(plugin, nullptr) << error;
-    ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
-    // Hosts fall back to their generic parameter view.
-    EXPECT_EQ(plugin->controller()->createView(ViewType::kEditor), nullptr);
 }
 
 TEST(WindowsModuleLoading, WorksFromAFolderNamedOutsideAscii)

@@ -1,7 +1,7 @@
 #include "CBitmap.h"
 
 #include "Resources.h"
-#include "platform/cairo/CairoPng.h"
+#include "platform/PngCodec.h"
 
 #include <cmath>
 

@@ -1,12 +1,11 @@
 #include "UIDescription.h"
 
 #include "UIViewFactory.h"
+#include "XmlParser.h"
 
 #include "../lib/Base64.h"
 #include "../lib/CViewContainer.h"
 #include "../lib/Resources.h"
-
-#include <expat.h>
 
 #include <algorithm>
 #include <array>
@@ -48,40 +47,36 @@ namespace {
 
 constexpr const char* kRootElement = "vstgui-ui-description";
 
-// Builds the node tree from expat's callbacks.
-struct TreeBuilder {
-    XML_Parser parser = nullptr;
+// Builds the node tree from the reader's events.
+struct TreeBuilder : xml::Handler {
     std::vector<UIDescription::Node*> stack;
     std::unique_ptr<UIDescription::Node> root;
 
-    static void start(void* userData, const XML_Char* name, const XML_Char** attributes)
+    void startElement(std::string_view name, const xml::Attribute* attributes,
+                      size_t count) override
     {
-        auto* self = static_cast<TreeBuilder*>(userData);
         auto node = std::make_unique<UIDescription::Node>();
         node->name = name;
-        for (size_t i = 0; attributes[i]; i += 2)
-            node->attributes->setAttribute(attributes[i], attributes[i + 1]);
+        for (size_t i = 0; i < count; ++i)
+            node->attributes->setAttribute(std::string(attributes[i].name),
+                                           std::string(attributes[i].value));
         UIDescription::Node* raw = node.get();
-        if (self->stack.empty())
-            self->root = std::move(node);
+        if (stack.empty())
+            root = std::move(node);
         else
-            self->stack.back()->children.push_back(std::move(node));
-        self->stack.push_back(raw);
+            stack.back()->children.push_back(std::move(node));
+        stack.push_back(raw);
     }
-    static void end(void* userData, const XML_Char*)
+    void endElement() override
     {
-        static_cast<TreeBuilder*>(userData)->stack.pop_back();
+        if (!stack.empty()) stack.pop_back();
     }
-    static void text(void* userData, const XML_Char* s, int length)
+    void text(size_t begin, size_t end) override
     {
-        (void)s, (void)length;
-        auto* self = static_cast<TreeBuilder*>(userData);
-        if (self->stack.empty() || self->stack.back()->name != "data") return;
-        UIDescription::Node& node = *self->stack.back();
-        auto begin = static_cast<size_t>(XML_GetCurrentByteIndex(self->parser));
-        auto count = static_cast<size_t>(XML_GetCurrentByteCount(self->parser));
+        if (stack.empty() || stack.back()->name != "data") return;
+        UIDescription::Node& node = *stack.back();
         if (node.dataBegin == std::string::npos) node.dataBegin = begin;
-        node.dataEnd = begin + count;
+        node.dataEnd = end;
     }
 };
 
@@ -143,25 +138,7 @@ bool UIDescription::readDocument(const std::string& xml)
         return false;
     }
     TreeBuilder builder;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    builder.parser = parser;
-    XML_SetUserData(parser, &builder);
-    XML_SetElementHandler(parser, TreeBuilder::start, TreeBuilder::end);
-    XML_SetCharacterDataHandler(parser, TreeBuilder::text);
-    // Fed in slices so that expat's own buffer stays small.
-    constexpr size_t kSlice = 64 * 1024;
-    bool ok = true;
-    for (size_t offset = 0; ok && offset < xml.size(); offset += kSlice) {
-        size_t length = std::min(kSlice, xml.size() - offset);
-        bool last = offset + length == xml.size();
-        ok = XML_Parse(parser, xml.data() + offset, static_cast<int>(length),
-                       last ? XML_TRUE : XML_FALSE) != XML_STATUS_ERROR;
-    }
-    if (!ok)
-        parseError = std::string("XML error at line ") +
-                     std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
-                     XML_ErrorString(XML_GetErrorCode(parser));
-    XML_ParserFree(parser);
+    bool ok = VSTGUI::xml::parseDocument(xml, builder, parseError);
     if (!ok) return false;
     if (!builder.root || builder.root->name != kRootElement) {
         parseError = std::string("root element is not ") + kRootElement;

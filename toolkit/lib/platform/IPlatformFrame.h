@@ -15,10 +15,18 @@ namespace VSTGUI {
 
 class CDrawContext;
 
+// The kind of parent a frame opens in: an X11 window id, a Windows HWND, or
+// nothing (an offscreen image). kDefaultNative is the one the build's own
+// platform embeds in.
 enum class PlatformType : int32_t {
     kX11EmbedWindowID,
     kOffscreen,
+    kHWND,
+#ifdef _WIN32
+    kDefaultNative = kHWND,
+#else
     kDefaultNative = kX11EmbedWindowID,
+#endif
 };
 
 enum CMouseEventResult : int32_t {

@@ -2,8 +2,7 @@
 
 #include "../../CFrame.h"
 #include "../DirtyRegion.h"
-#include "../cairo/CairoDrawContext.h"
-#include "../cairo/CairoPng.h"
+#include "../PngCodec.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,22 +12,6 @@ namespace VSTGUI {
 namespace {
 
 int32_t pixelExtent(CCoord value) { return static_cast<int32_t>(std::max(1., std::ceil(value))); }
-
-PixelBuffer copySurface(cairo_surface_t* surface)
-{
-    PixelBuffer pixels;
-    cairo_surface_flush(surface);
-    pixels.width = cairo_image_surface_get_width(surface);
-    pixels.height = cairo_image_surface_get_height(surface);
-    auto stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-    auto rowBytes = static_cast<size_t>(pixels.width) * 4;
-    pixels.pixels.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
-    const unsigned char* source = cairo_image_surface_get_data(surface);
-    auto* target = reinterpret_cast<unsigned char*>(pixels.pixels.data());
-    for (size_t row = 0; row < static_cast<size_t>(pixels.height); ++row)
-        std::memcpy(target + row * rowBytes, source + row * stride, rowBytes);
-    return pixels;
-}
 
 std::shared_ptr<IPlatformFrameFactory>& currentFactory()
 {
@@ -60,16 +43,13 @@ HeadlessPlatformFrame::HeadlessPlatformFrame(IPlatformFrameCallback* frameCallba
     recreateSurface();
 }
 
-HeadlessPlatformFrame::~HeadlessPlatformFrame()
-{
-    if (surface) cairo_surface_destroy(surface);
-}
+HeadlessPlatformFrame::~HeadlessPlatformFrame() = default;
 
 void HeadlessPlatformFrame::recreateSurface()
 {
-    if (surface) cairo_surface_destroy(surface);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelExtent(frameSize.getWidth()),
-                                         pixelExtent(frameSize.getHeight()));
+    surface.reset();
+    surface = OffscreenSurface::create(pixelExtent(frameSize.getWidth()),
+                                       pixelExtent(frameSize.getHeight()));
     pending.clear();
 }
 
@@ -98,19 +78,21 @@ void HeadlessPlatformFrame::flush()
     if (pending.empty()) return;
     std::vector<CRect> toDraw;
     toDraw.swap(pending);
-    CRect surfaceRect(0, 0, cairo_image_surface_get_width(surface),
-                      cairo_image_surface_get_height(surface));
-    CairoDrawContext context(surface, surfaceRect);
-    for (const CRect& rect : toDraw) {
-        context.clearRect(rect);
-        callback->platformDrawRect(&context, rect);
-        lastDrawn.push_back(rect);
-        ++drawnTotal;
-    }
-    cairo_surface_flush(surface);
+    if (!surface) return;
+    surface->draw([&](CDrawContext& context) {
+        for (const CRect& rect : toDraw) {
+            context.clearRect(rect);
+            callback->platformDrawRect(&context, rect);
+            lastDrawn.push_back(rect);
+            ++drawnTotal;
+        }
+    });
 }
 
-PixelBuffer HeadlessPlatformFrame::snapshot() const { return copySurface(surface); }
+PixelBuffer HeadlessPlatformFrame::snapshot() const
+{
+    return surface ? surface->snapshot() : PixelBuffer();
+}
 
 bool HeadlessPlatformFrame::writePng(const std::string& path) const
 {
@@ -126,23 +108,18 @@ PixelBuffer renderViewToImage(CView* view, double scale)
 {
     if (!view) return {};
     const CRect& size = view->getViewSize();
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelExtent(size.getWidth() * scale),
-                                   pixelExtent(size.getHeight() * scale));
-    {
-        CRect surfaceRect(0, 0, cairo_image_surface_get_width(surface),
-                          cairo_image_surface_get_height(surface));
-        CairoDrawContext context(surface, surfaceRect);
+    auto surface = OffscreenSurface::create(pixelExtent(size.getWidth() * scale),
+                                            pixelExtent(size.getHeight() * scale));
+    if (!surface) return {};
+    surface->draw([&](CDrawContext& context) {
         // Map the view's parent coordinates so that the view's corner lands at (0, 0).
         CDrawContext::Transform transform(
             context, CGraphicsTransform().scale(scale, scale) *
                          CGraphicsTransform().translate(-size.left, -size.top));
         context.setClipRect(size);
         view->drawRect(&context, size);
-    }
-    PixelBuffer pixels = copySurface(surface);
-    cairo_surface_destroy(surface);
-    return pixels;
+    });
+    return surface->snapshot();
 }
 
 bool renderViewToPng(CView* view, const std::string& path, double scale)
@@ -154,17 +131,13 @@ PixelBuffer renderFrameToImage(CFrame* frame)
 {
     if (!frame) return {};
     const CRect& size = frame->getViewSize();
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, pixelExtent(size.getWidth()), pixelExtent(size.getHeight()));
-    {
-        CRect surfaceRect(0, 0, cairo_image_surface_get_width(surface),
-                          cairo_image_surface_get_height(surface));
-        CairoDrawContext context(surface, surfaceRect);
-        frame->platformDrawRect(&context, surfaceRect);
-    }
-    PixelBuffer pixels = copySurface(surface);
-    cairo_surface_destroy(surface);
-    return pixels;
+    auto surface =
+        OffscreenSurface::create(pixelExtent(size.getWidth()), pixelExtent(size.getHeight()));
+    if (!surface) return {};
+    surface->draw([&](CDrawContext& context) {
+        frame->platformDrawRect(&context, CRect(0, 0, surface->width(), surface->height()));
+    });
+    return surface->snapshot();
 }
 
 bool renderFrameToPng(CFrame* frame, const std::string& path)

@@ -2,8 +2,7 @@
 
 #include "../../CBitmap.h"
 #include "../IPlatformFrame.h"
-
-#include <cairo.h>
+#include "OffscreenSurface.h"
 
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ private:
 
     IPlatformFrameCallback* callback;
     CRect frameSize;
-    cairo_surface_t* surface = nullptr;
+    std::unique_ptr<OffscreenSurface> surface;
     std::vector<CRect> pending;
     std::vector<CRect> lastDrawn;
     uint64_t drawnTotal = 0;

@@ -1,0 +1,256 @@
+// The Windows module's editor view, loaded through the bundle's VST 3
+// interface, in a host window under Wine (in the test's own Xvfb): it takes
+// only "HWND" parents, opens as a child window at the editor's size, follows
+// the window's DPI, leaves no window, timer or GDI/USER object behind after
+// many openings, and at the module's exit unregisters its window classes.
+
+#include "LoadedPlugin.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <vector>
+
+namespace TarrowTest {
+namespace {
+
+// The host's side of the view: records what the view asks for.
+class RecordingPlugFrame : public IPlugFrame {
+public:
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
+    {
+        resizes.push_back(*newSize);
+        return view->onSize(newSize);
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) ||
+            FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    std::vector<ViewRect> resizes;
+};
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND createHostWindow()
+{
+    static const bool registered = [] {
+        WNDCLASSW host{};
+        host.lpfnWndProc = hostProcedure;
+        host.hInstance = GetModuleHandleW(nullptr);
+        host.lpszClassName = L"EditorTestHost";
+        return RegisterClassW(&host) != 0;
+    }();
+    if (!registered) return nullptr;
+    return CreateWindowExW(0, L"EditorTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                           900, 800, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void runMessages(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } while (GetTickCount() - start < milliseconds);
+}
+
+std::vector<HWND> childWindows(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+// A window class of the plug-in module: its base name and the module handle.
+std::wstring moduleClassName(void* module, const wchar_t* baseName)
+{
+    wchar_t suffix[32];
+    std::swprintf(suffix, 32, L".%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(module)));
+    return std::wstring(baseName) + suffix;
+}
+
+bool classRegistered(void* module, const wchar_t* baseName)
+{
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    return GetClassInfoExW(static_cast<HMODULE>(module), moduleClassName(module, baseName).c_str(),
+                           &info) != FALSE;
+}
+
+class EditorWindowsTest : public BundleTest {
+protected:
+    void SetUp() override
+    {
+        BundleTest::SetUp();
+        std::string error;
+        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
+        host = createHostWindow();
+        ASSERT_NE(host, nullptr);
+        view = plugin->controller()->createView(ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(&plugFrame);
+    }
+    void TearDown() override
+    {
+        if (view) {
+            view->setFrame(nullptr);
+            view->release();
+        }
+        if (host) DestroyWindow(host);
+        runMessages(0);
+        if (plugin) plugin->terminate();
+        plugin.reset();
+        BundleTest::TearDown();
+    }
+
+    HWND runLoopWindow() const
+    {
+        return FindWindowExW(HWND_MESSAGE, nullptr,
+                             moduleClassName(module->handle(), L"TarrowRunLoop").c_str(), nullptr);
+    }
+
+    std::unique_ptr<TarrowHost::PluginInstance> plugin;
+    TarrowHost::HostContext hostContext;
+    RecordingPlugFrame plugFrame;
+    HWND host = nullptr;
+    IPlugView* view = nullptr;
+};
+
+TEST_F(EditorWindowsTest, TakesOnlyAnHwndParent)
+{
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultTrue);
+    for (const char* other : {kPlatformTypeX11EmbedWindowID, kPlatformTypeNSView, "hwnd", ""})
+        EXPECT_EQ(view->isPlatformTypeSupported(other), kInvalidArgument) << other;
+    EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kInvalidArgument);
+
+    for (const char* other : {kPlatformTypeX11EmbedWindowID, "hwnd"}) {
+        EXPECT_EQ(view->attached(host, other), kResultFalse) << other;
+        EXPECT_TRUE(childWindows(host).empty()) << other;
+    }
+    EXPECT_EQ(view->attached(host, nullptr), kResultFalse);
+    EXPECT_TRUE(plugFrame.resizes.empty());
+}
+
+TEST_F(EditorWindowsTest, OpensAsAChildWindowAtTheEditorSizeAndClosesWithoutTrace)
+{
+    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    const std::vector<HWND> children = childWindows(host);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(GetWindowLongPtrW(children[0], GWL_STYLE) & WS_CHILD);
+    // Xvfb's screen is at 96 DPI: the editor opens at its own size.
+    RECT client;
+    GetClientRect(children[0], &client);
+    EXPECT_EQ(client.right, 741);
+    EXPECT_EQ(client.bottom, 700);
+    ASSERT_EQ(plugFrame.resizes.size(), 1u);
+    EXPECT_EQ(plugFrame.resizes[0].getWidth(), 741);
+    EXPECT_EQ(plugFrame.resizes[0].getHeight(), 700);
+    // The refresh timer runs on this thread's message loop, and draws.
+    EXPECT_NE(runLoopWindow(), nullptr);
+    runMessages(200);
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(childWindows(host).empty());
+    EXPECT_EQ(runLoopWindow(), nullptr);
+}
+
+TEST_F(EditorWindowsTest, FollowsTheWindowsDpiUnlessTheHostGivesAScale)
+{
+    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    ASSERT_EQ(childWindows(host).size(), 1u);
+    HWND child = childWindows(host)[0];
+    RECT suggested{0, 0, 900, 800};
+    SendMessageW(child, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_FALSE(plugFrame.resizes.empty());
+    EXPECT_EQ(plugFrame.resizes.back().getWidth(), 1111);
+    EXPECT_EQ(plugFrame.resizes.back().getHeight(), 1050);
+    RECT client;
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, 1111);
+
+    // Once the host has said, its scale rules.
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(
+        view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+        kResultOk);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.25f), kResultTrue);
+    scaling->release();
+    EXPECT_EQ(plugFrame.resizes.back().getWidth(), 926);
+    SendMessageW(child, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(plugFrame.resizes.back().getWidth(), 926);
+    view->removed();
+}
+
+TEST_F(EditorWindowsTest, AttachingAndRemovingManyTimesLeaksNothing)
+{
+    auto cycle = [&] {
+        ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+        runMessages(60);
+        ASSERT_EQ(view->removed(), kResultOk);
+        runMessages(0);
+    };
+    cycle();
+    const DWORD gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    for (int round = 0; round < 20; ++round) cycle();
+    EXPECT_TRUE(childWindows(host).empty());
+    EXPECT_EQ(runLoopWindow(), nullptr) << "a timer is left";
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects);
+}
+
+TEST_F(EditorWindowsTest, TheModulesExitUnregistersItsWindowClasses)
+{
+    auto initDll = reinterpret_cast<bool (*)()>(module->symbol("InitDll"));
+    auto exitDll = reinterpret_cast<bool (*)()>(module->symbol("ExitDll"));
+    ASSERT_NE(initDll, nullptr);
+    ASSERT_NE(exitDll, nullptr);
+    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    runMessages(60);
+    view->removed();
+    view->release();
+    view = nullptr;
+    plugin->terminate();
+    plugin.reset();
+    EXPECT_TRUE(classRegistered(module->handle(), L"TarrowFrame"));
+
+    // The loader entered once; an exit that does not balance it keeps them.
+    ASSERT_TRUE(initDll());
+    EXPECT_TRUE(exitDll());
+    EXPECT_TRUE(classRegistered(module->handle(), L"TarrowFrame"));
+    EXPECT_TRUE(exitDll());
+    EXPECT_FALSE(classRegistered(module->handle(), L"TarrowFrame"));
+    EXPECT_FALSE(classRegistered(module->handle(), L"TarrowRunLoop"));
+    // Balanced again for the loader's own exit.
+    ASSERT_TRUE(initDll());
+}
+
+}  // namespace
+}  // namespace TarrowTest

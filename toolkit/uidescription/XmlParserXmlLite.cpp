@@ -1,0 +1,215 @@
+// The XML reader on Windows: XmlLite, which ships with Windows (and Wine),
+// so nothing is built or carried for it. The MinGW-w64 import libraries lack
+// xmllite, so the one entry point is looked up at run time.
+#include "XmlParser.h"
+
+#include <windows.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace VSTGUI::xml {
+
+namespace {
+
+// The document as a COM stream, read in place. COM interfaces have no
+// virtual destructor by design: objects go through Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class MemoryStream final : public ISequentialStream {
+public:
+    MemoryStream(const char* bytes, size_t size) : data(bytes), remaining(size) {}
+    virtual ~MemoryStream() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISequentialStream)) {
+            *object = static_cast<ISequentialStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }  // lives on the stack
+    HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* read) override
+    {
+        ULONG count = static_cast<ULONG>(std::min<size_t>(size, remaining));
+        std::copy_n(data, count, static_cast<char*>(out));
+        data += count;
+        remaining -= count;
+        if (read) *read = count;
+        return count < size ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+private:
+    const char* data;
+    size_t remaining;
+    ULONG references = 1;
+};
+#pragma GCC diagnostic pop
+
+using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+
+CreateReader createReaderFunction()
+{
+    static CreateReader function = [] {
+        HMODULE module = LoadLibraryW(L"xmllite.dll");
+        FARPROC found = module ? GetProcAddress(module, "CreateXmlReader") : nullptr;
+        // Through void (*)(), the one cast between function types GCC accepts.
+        return reinterpret_cast<CreateReader>(reinterpret_cast<void (*)()>(found));
+    }();
+    return function;
+}
+
+std::string narrow(const WCHAR* text, UINT length)
+{
+    if (!text || length == 0) return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
+                                   nullptr);
+    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr,
+                            nullptr);
+    return out;
+}
+
+// Maps XmlLite's (line, column) positions back to byte offsets of the
+// document: the reader counts lines as XML does (CR LF, CR and LF each end
+// one) and columns in UTF-16 units from 1.
+class ByteOffsets {
+public:
+    explicit ByteOffsets(const std::string& text) : document(text)
+    {
+        lineStarts.push_back(0);
+        for (size_t i = 0; i < document.size(); ++i) {
+            if (document[i] == '\r') {
+                if (i + 1 < document.size() && document[i + 1] == '\n') ++i;
+                lineStarts.push_back(i + 1);
+            } else if (document[i] == '\n') {
+                lineStarts.push_back(i + 1);
+            }
+        }
+    }
+
+    size_t offset(UINT line, UINT column) const
+    {
+        if (line == 0 || line > lineStarts.size()) return document.size();
+        size_t at = lineStarts[line - 1];
+        for (UINT units = 1; units < column && at < document.size();) {
+            auto lead = static_cast<unsigned char>(document[at]);
+            size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;  // beyond the BMP: a surrogate pair
+            at = std::min(document.size(), at + length);
+        }
+        return at;
+    }
+    // Character data runs until the next markup.
+    size_t textEnd(size_t begin) const
+    {
+        size_t end = document.find('<', begin);
+        return end == std::string::npos ? document.size() : end;
+    }
+
+private:
+    const std::string& document;
+    std::vector<size_t> lineStarts;
+};
+
+std::string describe(HRESULT result)
+{
+    switch (static_cast<uint32_t>(result)) {
+        case MX_E_INPUTEND:
+            return "unexpected end of input";
+        case MX_E_ENCODING:
+        case MX_E_ENCODINGSWITCH:
+        case MX_E_ENCODINGSIGNATURE:
+            return "bad encoding";
+        case WC_E_ELEMENTMATCH:
+            return "mismatched tag";
+        case WC_E_DTDPROHIBITED:
+            return "document type declarations are not accepted";
+        case WC_E_SYNTAX:
+            return "syntax error";
+        default: {
+            char code[32];
+            snprintf(code, sizeof code, "error 0x%08lx", static_cast<unsigned long>(result));
+            return code;
+        }
+    }
+}
+
+void readerPosition(IXmlReader* reader, UINT& line, UINT& column)
+{
+    line = column = 0;
+    reader->GetLineNumber(&line);
+    reader->GetLinePosition(&column);
+}
+
+}  // namespace
+
+bool parseDocument(const std::string& document, Handler& handler, std::string& error)
+{
+    CreateReader create = createReaderFunction();
+    IXmlReader* reader = nullptr;
+    if (!create ||
+        FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr))) {
+        error = "XML error at line 0: XmlLite is not available";
+        return false;
+    }
+    MemoryStream stream(document.data(), document.size());
+    reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+    HRESULT result = reader->SetInput(&stream);
+
+    ByteOffsets offsets(document);
+    std::vector<std::string> strings;  // names and values of one element
+    std::vector<Attribute> attributes;
+    XmlNodeType type = XmlNodeType_None;
+    while (SUCCEEDED(result) && (result = reader->Read(&type)) == S_OK) {
+        if (type == XmlNodeType_Element) {
+            const WCHAR* name = nullptr;
+            UINT length = 0;
+            reader->GetQualifiedName(&name, &length);
+            std::string elementName = narrow(name, length);
+            strings.clear();
+            for (HRESULT more = reader->MoveToFirstAttribute(); more == S_OK;
+                 more = reader->MoveToNextAttribute()) {
+                if (reader->IsDefault()) continue;
+                const WCHAR* attributeName = nullptr;
+                const WCHAR* value = nullptr;
+                UINT nameLength = 0, valueLength = 0;
+                reader->GetQualifiedName(&attributeName, &nameLength);
+                reader->GetValue(&value, &valueLength);
+                strings.push_back(narrow(attributeName, nameLength));
+                strings.push_back(narrow(value, valueLength));
+            }
+            reader->MoveToElement();
+            attributes.clear();
+            for (size_t i = 0; i + 1 < strings.size(); i += 2)
+                attributes.push_back({strings[i], strings[i + 1]});
+            handler.startElement(elementName, attributes.data(), attributes.size());
+            if (reader->IsEmptyElement()) handler.endElement();
+        } else if (type == XmlNodeType_EndElement) {
+            handler.endElement();
+        } else if (type == XmlNodeType_Text || type == XmlNodeType_Whitespace) {
+            UINT line = 0, column = 0;
+            readerPosition(reader, line, column);
+            size_t begin = offsets.offset(line, column);
+            handler.text(begin, offsets.textEnd(begin));
+        }
+    }
+    if (FAILED(result)) {
+        UINT line = 0, column = 0;
+        readerPosition(reader, line, column);
+        error = "XML error at line " + std::to_string(line) + ": " + describe(result);
+    }
+    reader->Release();
+    return SUCCEEDED(result);
+}
+
+}  // namespace VSTGUI::xml
