@@ -17,6 +17,7 @@ import argparse
 import os
 import subprocess
 import sys
+import re
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
@@ -121,6 +122,7 @@ class Session:
         self.layout = layout
         self.scale = 1.0
         self.failures = []
+        self.offscreen_window = None  # see grab()
 
     def expect(self, condition, message):
         if not condition:
@@ -165,16 +167,32 @@ class Session:
         return client, editor
 
     def grab(self, path):
+        """The editor as the X server holds it: the screen under the host's
+        client area, or, once that was found to show only the host's own
+        background, the X window Wine renders the editor into."""
         client, _ = self.geometry()
         self.host.client = list(client)
         xdotool(self.xvfb, "mousemove", "0", "0")  # no hover highlight in the picture
         self.settle(150)
-        result = subprocess.run([self.options.x11_grab, *[str(v) for v in client], path],
+        if self.offscreen_window:
+            source = ["--window", self.offscreen_window, "0", "0", *[str(v) for v in client[2:]]]
+        else:
+            source = [str(v) for v in client]
+        result = subprocess.run([self.options.x11_grab, *source, path],
                                 env=self.xvfb.environment(), capture_output=True, text=True,
                                 check=False)
         if result.returncode != 0:
             raise RuntimeError("x11-grab: " + result.stderr.strip())
         return read_ppm(path) if path.endswith(".ppm") else None
+
+    def find_offscreen_window(self, width, height):
+        """The unnamed X window of the editor's size that Wine keeps off the
+        screen for a child window's OpenGL drawing (Direct2D runs on it)."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.xvfb.environment(),
+                              capture_output=True, text=True, check=False).stdout
+        found = re.findall(r"(0x[0-9a-f]+) \(has no name\): \(\)\s+%dx%d\+" % (width, height),
+                           tree)
+        return found[0] if len(found) == 1 else None
 
     def select_page(self, page):
         self.click(*self.layout.segment_centre(page))
@@ -191,6 +209,23 @@ def check_opens_at_741_by_700(s, _scratch):
         s.expect(editor == client, "the editor's window %s does not fill the client area %s"
                  % (editor, client))
         s.expect(editor[2:] == (741, 700), "the editor's window is %dx%d" % editor[2:])
+
+
+# The host window's background (GRAY_BRUSH), which the editor covers.
+HOST_BACKGROUND = bytes((128, 128, 128))
+
+
+def check_drawing_reaches_the_screen(s, scratch):
+    width, height, pixels = s.grab(os.path.join(scratch, "screen.ppm"))
+    background = sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == HOST_BACKGROUND)
+    if background < 0.9 * width * height:
+        return
+    s.offscreen_window = s.find_offscreen_window(width, height)
+    s.failures.append("the screen shows only the host window's background where the editor is; "
+                      "its drawing stays in Wine's off-screen X window %s, which the other "
+                      "checks read instead" % s.offscreen_window)
+    if not s.offscreen_window:
+        raise RuntimeError("and no such window was found")
 
 
 def check_foot_switch_lights_the_lamp(s, scratch):
@@ -293,13 +328,17 @@ def x11_resources(s):
 
 def check_twenty_cycles_leave_nothing(s, _scratch):
     s.host.command("close")
+    # A few cycles first: Wine and the module keep some things for their
+    # lifetime (factories, fonts, a second thread's X connection), made on
+    # the first openings.
+    s.host.command("cycle 3", timeout=120)
     quiet = parse_fields(s.host.command("pump 300"))
-    # After one open and close: what the module keeps for its lifetime (factories, fonts).
     before = parse_fields(s.host.command("resources"))
     x_before = x11_resources(s)
     cycled = s.host.command("cycle 20", timeout=300)
     if not s.expect(cycled == "cycled 20", "the cycles failed: " + cycled):
         return
+    s.expect(s.geometry()[1] is None, "the editor's window outlives the view")
     after_close = parse_fields(s.host.command("pump 500"))
     s.expect(after_close["timers"] == 0 and quiet["timers"] == 0,
              "timers still fire with the editor closed (%d)" % after_close["timers"])
@@ -307,22 +346,26 @@ def check_twenty_cycles_leave_nothing(s, _scratch):
     for key in ["windows", "message-windows", "gdi", "user"]:
         s.expect(after[key] == before[key],
                  "%s: %d before 20 cycles, %d after" % (key, before[key], after[key]))
-    # A little committed memory comes and goes with the heap; a leaked
-    # render target or bitmap per cycle would be megabytes.
+    # The heap's committed memory moves a little; a render target or a
+    # bitmap leaked per cycle would add megabytes.
     growth = after["committed"] - before["committed"]
     s.expect(growth < 8 << 20, "committed memory grew by %d bytes over 20 cycles" % growth)
+    # Where Wine keeps a window's drawing (X windows, GL drawables, pixmaps,
+    # graphics contexts): a leak per cycle adds 20 of a kind; Wine's own
+    # caches may add one or two.
     x_after = x11_resources(s)
     if x_before and x_after:
         for key in sorted(set(x_before) | set(x_after)):
-            s.expect(x_after.get(key, 0) <= x_before.get(key, 0),
+            s.expect(x_after.get(key, 0) <= x_before.get(key, 0) + 2,
                      "X resources %s: %d before 20 cycles, %d after"
                      % (key, x_before.get(key, 0), x_after.get(key, 0)))
-    print("  resources before %s after %s; X before %s after %s" % (before, after, x_before,
-                                                                    x_after))
+    print("  before 20 cycles: %s; X: %s" % (before, x_before))
+    print("  after 20 cycles:  %s; X: %s" % (after, x_after))
 
 
 INTERACTION_CHECKS = [
     ("the editor opens at 741 x 700", check_opens_at_741_by_700),
+    ("the editor's drawing reaches the screen", check_drawing_reaches_the_screen),
     ("a click on the foot switch turns OffOn on and lights the lamp",
      check_foot_switch_lights_the_lamp),
     ("a knob drag reaches the host as one edit gesture", check_knob_drag_is_one_gesture),

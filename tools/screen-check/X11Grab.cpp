@@ -3,7 +3,12 @@
 // ending in ".ppm" gets a binary PPM instead, which scripts read without an
 // image library.
 //
-//   x11-grab <x> <y> <width> <height> <out.png|out.ppm>   (display from DISPLAY)
+//   x11-grab [--window ID] <x> <y> <width> <height> <out.png|out.ppm>
+//
+// The display comes from DISPLAY. Coordinates are the root window's, or
+// those of the window ID (decimal or 0x-hexadecimal) when given: a window
+// that draws off the screen, such as one whose contents a compositor or
+// Wine copies elsewhere, can be read this way.
 
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -26,7 +31,14 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) return fail("usage: x11-grab <x> <y> <width> <height> <out.png|out.ppm>");
+    uint32_t window = 0;
+    if (argc == 8 && std::string(argv[1]) == "--window") {
+        window = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 0));
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 6)
+        return fail("usage: x11-grab [--window ID] <x> <y> <width> <height> <out.png|out.ppm>");
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
     const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
@@ -45,7 +57,7 @@ int main(int argc, char** argv)
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
         xcb_get_image_reply(
             connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window ? window : screen->root,
                           static_cast<int16_t>(x), static_cast<int16_t>(y),
                           static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
             nullptr),
