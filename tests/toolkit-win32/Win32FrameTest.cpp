@@ -216,10 +216,20 @@ TEST_F(Win32FrameTest, ButtonsAndDoubleClicksReachTheViewAndADragKeepsTheMouse)
     SendMessageW(child, WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, 40));
     SendMessageW(child, WM_LBUTTONUP, 0, at(30, 40));
 
+    // The move that enters the view reaches it as the entering.
     const std::vector<std::string> expected = {
-        "entered",      "moved 10,20", "down 10,20 L shift",  "moved -15,260 L",   "up -15,260 L",
-        "exited",       "entered",     "moved 30,40",         "down 30,40 R ctrl", "up 30,40 R",
-        "down 30,40 L", "up 30,40 L",  "down 30,40 L double", "up 30,40 L",
+        "entered",
+        "down 10,20 L shift",
+        "moved -15,260 L",
+        "up -15,260 L",
+        "exited",
+        "entered",
+        "down 30,40 R ctrl",
+        "up 30,40 R",
+        "down 30,40 L",
+        "up 30,40 L",
+        "down 30,40 L double",
+        "up 30,40 L",
     };
     EXPECT_EQ(view->events, expected);
 }
@@ -240,8 +250,7 @@ TEST_F(Win32FrameTest, LeavingTheWindowReachesTheViewUnlessAButtonIsHeld)
     SendMessageW(child, WM_MOUSEMOVE, 0, at(5, 5));
     SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
     SendMessageW(child, WM_MOUSELEAVE, 0, 0);
-    const std::vector<std::string> expected = {"entered", "moved 5,5", "exited",
-                                               "entered", "moved 5,5", "down 5,5 L"};
+    const std::vector<std::string> expected = {"entered", "exited", "entered", "down 5,5 L"};
     EXPECT_EQ(view->events, expected);
 }
 
@@ -413,6 +422,7 @@ TEST_F(Win32FrameTest, DpiChangesAreReported)
 
 class CountingTimer : public ITimerHandler {
 public:
+    virtual ~CountingTimer() = default;
     void onTimer() override
     {
         ++fired;
@@ -464,6 +474,7 @@ TEST(Win32RunLoopTest, AHandlerMayUnregisterItselfWhileFiring)
 {
     Win32RunLoop loop;
     struct SelfRemoving : ITimerHandler {
+        virtual ~SelfRemoving() = default;
         Win32RunLoop* loop = nullptr;
         int fired = 0;
         void onTimer() override

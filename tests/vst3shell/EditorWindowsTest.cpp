@@ -25,10 +25,10 @@ public:
         resizes.push_back(*newSize);
         return view->onSize(newSize);
     }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) override
     {
-        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) ||
-            FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+        if (FUnknownPrivate::iidEqual(interfaceId, IPlugFrame::iid) ||
+            FUnknownPrivate::iidEqual(interfaceId, FUnknown::iid)) {
             *obj = this;
             return kResultOk;
         }
