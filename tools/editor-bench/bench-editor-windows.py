@@ -49,7 +49,7 @@ def summary(name, values, unit, target=None, below=True):
         met = median <= target if below else median < target
         verdict = "  (target %s %g %s: %s)" % ("<=" if below else "<", target, unit,
                                                "met" if met else "MISSED")
-    print("%-26s median %8.2f %s   quartiles %8.2f .. %8.2f   range %8.2f .. %8.2f   n=%d%s"
+    print("%-27s median %8.2f %s   quartiles %8.2f .. %8.2f   range %8.2f .. %8.2f   n=%d%s"
           % (name, median, unit, quartiles[0], quartiles[2], values[0], values[-1],
              len(values), verdict))
     return target is None or (median <= target if below else median < target)
@@ -68,6 +68,7 @@ def main():
     prefix = os.path.join(options.build, "wineprefix-editor")
     wine_run = os.path.join(ROOT, "scripts", "wine-run.sh")
     cold, warm, idle_own, idle_linux = [], [], [], []
+    created, attached = [], []  # within the cold open: when createView and attached returned
     with Xvfb() as xvfb:
         for repetition in range(options.repetitions):
             with EditorHost(wine_run, options.wine, prefix, host_exe, bundle, xvfb) as host:
@@ -76,6 +77,9 @@ def main():
                     print("the editor does not open: " + opened)
                     return 2
                 cold.append(float(opened.split()[1]))
+                fields = parse_fields(opened)
+                created.append(fields["created"])
+                attached.append(fields["attached"])
                 host.command("close")
                 warm.append(float(host.command("open").split()[1]))
                 # Let the first-paint work finish before the quiet span.
@@ -91,6 +95,8 @@ def main():
                                                         idle["timers"], idle["paints"]))
     print()
     met = summary("cold open (ms)", cold, "ms", COLD_TARGET_MS)
+    summary("  createView returned", created, "ms")
+    summary("  attached returned", attached, "ms")
     summary("warm open (ms)", warm, "ms")
     met &= summary("idle, own count (%core)", idle_own, "%", IDLE_TARGET_PERCENT, below=False)
     met &= summary("idle, Linux count (%core)", idle_linux, "%", IDLE_TARGET_PERCENT, below=False)

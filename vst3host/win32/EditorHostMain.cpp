@@ -6,9 +6,11 @@
 //
 //   tarrow-editor-host <bundle>
 //
-//   open           -> opened <ms to first paint> <width> <height> [synchronous]
-//                     (createView, getSize, the window sized, attached, then the
-//                     message loop run until the editor's window has painted)
+//   open           -> opened <ms to first paint> <width> <height> created=<ms>
+//                     attached=<ms> [synchronous] (createView, getSize, the window
+//                     sized, attached, then the message loop run until the
+//                     editor's window has painted; created= and attached= say
+//                     when createView and attached returned)
 //   close          -> closed (removed, setFrame(nullptr), release)
 //   cycle N        -> cycled N (open and close N times)
 //   geometry       -> geometry <client x y w h> <editor x y w h | none> (screen)
@@ -259,6 +261,7 @@ private:
         const auto start = Clock::now();
         view = plugin->controller()->createView(Vst::ViewType::kEditor);
         if (!view) return "error no-view (createView returned null)";
+        const double createdAfter = millisecondsSince(start);
         if (view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultTrue) {
             closeView();
             return "error HWND not supported";
@@ -292,6 +295,7 @@ private:
         }
         view->getSize(&size);
         text << ' ' << size.getWidth() << ' ' << size.getHeight();
+        text << " created=" << createdAfter << " attached=" << attachedAfter;
         if (counts.paints == 0) text << " synchronous";
         return text.str();
     }
