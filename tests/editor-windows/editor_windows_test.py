@@ -414,7 +414,8 @@ def check_pages_match_linux(s, _scratch):
 
 CHECKS = {
     "interaction": INTERACTION_CHECKS,
-    "screenshots": [("the three pages look as the Linux rendering does", check_pages_match_linux)],
+    "screenshots": [("the editor's drawing reaches the screen", check_drawing_reaches_the_screen),
+                    ("the three pages look as the Linux rendering does", check_pages_match_linux)],
 }
 
 
