@@ -9,6 +9,7 @@
 #include "Win32WindowClass.h"
 
 #include <d2d1.h>
+#include <wincodec.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -134,7 +135,7 @@ Win32PlatformFrame::~Win32PlatformFrame()
         capturing = false;
         ReleaseCapture();
     }
-    releaseTargets();
+    releaseSurfaces();
     if (window) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
@@ -158,15 +159,8 @@ bool Win32PlatformFrame::setSize(const CRect& size)
     if (oldWidth == pixelWidth() && oldHeight == pixelHeight()) return true;
     SetWindowPos(window, nullptr, 0, 0, pixelWidth(), pixelHeight(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // The window's target follows the window; the back buffer is made anew
-    // at the new size, so everything is drawn again.
-    if (target) {
-        const D2D1_SIZE_U pixels{static_cast<UINT32>(pixelWidth()),
-                                 static_cast<UINT32>(pixelHeight())};
-        if (FAILED(target->Resize(&pixels))) releaseInterface(target);
-    }
-    bitmaps->clear();
-    releaseInterface(backBuffer);
+    // Made anew at the new size on the next draw, which draws everything.
+    releaseSurfaces();
     invalidateAll();
     return true;
 }
@@ -199,35 +193,51 @@ void Win32PlatformFrame::flush()
 
 bool Win32PlatformFrame::ensureTargets()
 {
-    if (target && backBuffer) return true;
-    ID2D1Factory* factory = d2dFactory();
-    if (!factory || !window) return false;
-    const D2D1_SIZE_U pixels{static_cast<UINT32>(pixelWidth()), static_cast<UINT32>(pixelHeight())};
-    if (!target) {
-        // 96 DPI: one unit is one pixel; the toolkit scales by itself.
-        const D2D1_RENDER_TARGET_PROPERTIES properties = D2D1::RenderTargetProperties(
-            D2D1_RENDER_TARGET_TYPE_DEFAULT,
-            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE), kDefaultDpi,
-            kDefaultDpi);
-        const D2D1_HWND_RENDER_TARGET_PROPERTIES windowProperties =
-            D2D1::HwndRenderTargetProperties(window, pixels);
-        if (FAILED(factory->CreateHwndRenderTarget(&properties, &windowProperties, &target))) {
-            target = nullptr;
+    if (target && backBuffer && screenBitmap) return true;
+    const auto width = static_cast<UINT>(pixelWidth());
+    const auto height = static_cast<UINT>(pixelHeight());
+    if (!screenBitmap) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = static_cast<LONG>(width);
+        format.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC's rows
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        screenDC = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        screenBitmap = screenDC
+                           ? CreateDIBSection(screenDC, &format, DIB_RGB_COLORS, &bits, nullptr, 0)
+                           : nullptr;
+        if (!screenBitmap) {
+            releaseSurfaces();
             return false;
         }
+        screenPixels = static_cast<uint8_t*>(bits);
+        previousBitmap = SelectObject(screenDC, screenBitmap);
     }
     if (!backBuffer) {
-        const D2D1_SIZE_F extent{static_cast<FLOAT>(pixels.width),
-                                 static_cast<FLOAT>(pixels.height)};
-        const D2D1_PIXEL_FORMAT format =
-            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED);
-        if (FAILED(target->CreateCompatibleRenderTarget(&extent, &pixels, &format,
-                                                        D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE,
-                                                        &backBuffer))) {
+        IWICImagingFactory* imaging = wicFactory();
+        if (!imaging || FAILED(imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
+                                                     WICBitmapCacheOnLoad, &backBuffer))) {
             backBuffer = nullptr;
             return false;
         }
-        // A new back buffer holds nothing yet.
+        releaseInterface(target);
+    }
+    if (!target) {
+        ID2D1Factory* factory = d2dFactory();
+        // 96 DPI: one unit is one pixel; the toolkit scales by itself.
+        const D2D1_RENDER_TARGET_PROPERTIES properties = D2D1::RenderTargetProperties(
+            D2D1_RENDER_TARGET_TYPE_DEFAULT,
+            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
+            kDefaultDpi, kDefaultDpi);
+        if (!factory ||
+            FAILED(factory->CreateWicBitmapRenderTarget(backBuffer, &properties, &target))) {
+            target = nullptr;
+            return false;
+        }
+        // A new target starts from nothing: everything is drawn again.
         invalidateAll();
     }
     return true;
@@ -236,8 +246,20 @@ bool Win32PlatformFrame::ensureTargets()
 void Win32PlatformFrame::releaseTargets()
 {
     bitmaps->clear();
-    releaseInterface(backBuffer);
     releaseInterface(target);
+}
+
+void Win32PlatformFrame::releaseSurfaces()
+{
+    releaseTargets();
+    releaseInterface(backBuffer);
+    if (screenDC && previousBitmap) SelectObject(screenDC, previousBitmap);
+    if (screenBitmap) DeleteObject(screenBitmap);
+    if (screenDC) DeleteDC(screenDC);
+    screenDC = nullptr;
+    screenBitmap = nullptr;
+    previousBitmap = nullptr;
+    screenPixels = nullptr;
 }
 
 HRESULT Win32PlatformFrame::endDraw(HRESULT result)
@@ -254,10 +276,9 @@ void Win32PlatformFrame::onDeviceLost()
 {
     ++deviceLosses;
     ++consecutiveLosses;
-    // Every resource made for the old device goes with the targets: the
-    // uploaded pictures too (the draw contexts keep nothing else).
     releaseTargets();
     invalidateAll();
+    // Redrawn at once; a device that keeps failing waits for the next flush.
     if (consecutiveLosses == 1) InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -269,9 +290,9 @@ bool Win32PlatformFrame::drawPending()
     toDraw.swap(pending);
     lastDrawn.clear();
     const CRect bufferRect(0, 0, pixelWidth(), pixelHeight());
-    backBuffer->BeginDraw();
+    target->BeginDraw();
     {
-        D2DDrawContext context(backBuffer, bufferRect, bitmaps.get());
+        D2DDrawContext context(target, bufferRect, bitmaps.get());
         for (CRect rect : toDraw) {
             rect.bound(bufferRect);
             if (rect.isEmpty()) continue;
@@ -281,30 +302,40 @@ bool Win32PlatformFrame::drawPending()
             ++drawnTotal;
         }
     }
-    if (FAILED(endDraw(backBuffer->EndDraw()))) {
+    if (FAILED(endDraw(target->EndDraw()))) {
         lastDrawn.clear();
         return false;
     }
+    consecutiveLosses = 0;
+    // GDI may still be writing to the bitmap's pixels.
+    GdiFlush();
+    for (const CRect& rect : lastDrawn) copyToScreenBitmap(rect);
     return true;
+}
+
+void Win32PlatformFrame::copyToScreenBitmap(const CRect& rect)
+{
+    const auto stride = static_cast<UINT>(pixelWidth()) * 4;
+    const auto left = static_cast<INT>(rect.left);
+    const auto top = static_cast<INT>(rect.top);
+    const WICRect area{left, top, static_cast<INT>(rect.getWidth()),
+                       static_cast<INT>(rect.getHeight())};
+    const size_t offset = static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4;
+    const size_t total = static_cast<size_t>(stride) * static_cast<size_t>(pixelHeight());
+    backBuffer->CopyPixels(&area, stride, static_cast<UINT>(total - offset), screenPixels + offset);
 }
 
 void Win32PlatformFrame::paint()
 {
     PAINTSTRUCT paintInfo;
-    BeginPaint(window, &paintInfo);
+    HDC windowDC = BeginPaint(window, &paintInfo);
     // Anything invalidated since the last flush (the first paint, a lost
-    // device) is drawn before the back buffer is shown.
-    if (drawPending() && target && backBuffer) {
-        ID2D1Bitmap* bitmap = nullptr;
-        if (SUCCEEDED(backBuffer->GetBitmap(&bitmap))) {
-            // The whole back buffer: the window's target keeps no content
-            // of its own between presents.
-            target->BeginDraw();
-            target->DrawBitmap(bitmap, nullptr, 1.f,
-                               D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR, nullptr);
-            bitmap->Release();
-            if (SUCCEEDED(endDraw(target->EndDraw()))) consecutiveLosses = 0;
-        }
+    // device) is drawn before the picture is shown.
+    drawPending();
+    if (windowDC && screenDC) {
+        const RECT& area = paintInfo.rcPaint;
+        BitBlt(windowDC, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               screenDC, area.left, area.top, SRCCOPY);
     }
     EndPaint(window, &paintInfo);
 }

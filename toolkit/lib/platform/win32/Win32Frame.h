@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-struct ID2D1HwndRenderTarget;
-struct ID2D1BitmapRenderTarget;
+struct ID2D1RenderTarget;
+struct IWICBitmap;
 
 namespace VSTGUI {
 
@@ -20,13 +20,16 @@ class D2DBitmapCache;
 
 // A frame's window on Windows: a WS_CHILD window of the host's HWND.
 //
-// Drawing: views draw into a back buffer (a Direct2D bitmap render target
-// made from the window's target); flush() draws only the invalidated
-// rectangles into it, and the window then shows the back buffer, so nothing
-// half-drawn ever appears. WM_PAINT draws nothing but what is pending and
-// copies the back buffer. Both targets are device resources: when Direct2D
-// reports the device lost (D2DERR_RECREATE_TARGET), they are dropped and
-// made again on the next draw, which repaints everything.
+// Drawing: views draw with Direct2D into a back buffer (a WIC bitmap), and
+// flush() draws only the invalidated rectangles; those rectangles alone are
+// then copied to a GDI bitmap of the window's size, from which WM_PAINT
+// fills what the system asks for. So nothing half-drawn ever appears, an
+// uncovered window is repainted without drawing a view, and the picture
+// reaches the screen through GDI, which every Windows (and Wine, whose
+// GPU-drawn child windows stay off the screen) shows. The Direct2D target
+// is a device resource: when EndDraw reports it lost
+// (D2DERR_RECREATE_TARGET), it and everything made on it are dropped, and
+// the next draw makes a new one and repaints everything.
 //
 // Input: mouse buttons (with double clicks), moves (captured while a button
 // is held, so a drag goes on outside the window), wheels on both axes,
@@ -83,7 +86,12 @@ private:
                                             LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool ensureTargets();
+    // Drops the Direct2D target and what was made on it (a lost device).
     void releaseTargets();
+    // Drops the target, the back buffer and the GDI copy (a new size).
+    void releaseSurfaces();
+    // Copies `rect` of the back buffer to the GDI bitmap.
+    void copyToScreenBitmap(const CRect& rect);
     HRESULT endDraw(HRESULT result);
     void onDeviceLost();
     void invalidateAll();
@@ -107,8 +115,13 @@ private:
     CRect frameSize;
     HWND parent;
     HWND window = nullptr;
-    ID2D1HwndRenderTarget* target = nullptr;
-    ID2D1BitmapRenderTarget* backBuffer = nullptr;
+    IWICBitmap* backBuffer = nullptr;
+    ID2D1RenderTarget* target = nullptr;
+    // The GDI bitmap (top-down BGRA, selected into `screenDC`) and its pixels.
+    HDC screenDC = nullptr;
+    HBITMAP screenBitmap = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    uint8_t* screenPixels = nullptr;
     // The pictures uploaded to the back buffer's device; emptied with it.
     std::unique_ptr<D2DBitmapCache> bitmaps;
     std::vector<CRect> pending;
