@@ -15,7 +15,8 @@ Each repetition is a fresh host process that measures, in turn:
   count of the Wine process (/proc/<pid>/stat, every thread). Target: < 1 %.
 Prints the median, the quartiles and the extremes of each over the
 repetitions, and exits 1 when a median misses its target. Wine's server and
-the X server work for the process too; their share is not included.
+the X server work for the process too: their share over the idle span is
+printed apart (it is not part of the target's figure).
 """
 
 import argparse
@@ -38,6 +39,19 @@ def linux_cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     # utime and stime, fields 14 and 15 of the whole line.
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_pid(prefix):
+    """The Wine server of `prefix`: it works in /tmp/.wine-<uid>/server-<device>-<inode>."""
+    info = os.stat(os.path.realpath(prefix))
+    folder = "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), info.st_dev, info.st_ino)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink("/proc/%s/cwd" % pid) == folder:
+                return int(pid)
+        except OSError:
+            continue
+    return None
 
 
 def summary(name, values, unit, target=None, below=True):
@@ -67,7 +81,7 @@ def main():
     bundle = os.path.join(options.build, "Tarrow.vst3")
     prefix = os.path.join(options.build, "wineprefix-editor")
     wine_run = os.path.join(ROOT, "scripts", "wine-run.sh")
-    cold, warm, idle_own, idle_linux = [], [], [], []
+    cold, warm, idle_own, idle_linux, idle_servers = [], [], [], [], []
     created, attached = [], []  # within the cold open: when createView and attached returned
     with Xvfb() as xvfb:
         for repetition in range(options.repetitions):
@@ -84,15 +98,20 @@ def main():
                 warm.append(float(host.command("open").split()[1]))
                 # Let the first-paint work finish before the quiet span.
                 host.command("pump 500")
+                servers = [p for p in (wineserver_pid(prefix), xvfb.process.pid) if p]
                 before, start = linux_cpu_seconds(host.pid), time.monotonic()
+                servers_before = sum(linux_cpu_seconds(p) for p in servers)
                 idle = parse_fields(host.command("idle %d" % (options.idle_seconds * 1000)))
                 spent, wall = linux_cpu_seconds(host.pid) - before, time.monotonic() - start
+                servers_spent = sum(linux_cpu_seconds(p) for p in servers) - servers_before
                 idle_own.append(idle["cpu-percent"])
                 idle_linux.append(100 * spent / wall)
-                print("repetition %d: cold %.1f ms, warm %.1f ms, idle %.2f %% (own), %.2f %% "
-                      "(Linux), timers %d, paints %d" % (repetition + 1, cold[-1], warm[-1],
-                                                        idle_own[-1], idle_linux[-1],
-                                                        idle["timers"], idle["paints"]))
+                idle_servers.append(100 * servers_spent / wall)
+                print("repetition %d: cold %.1f ms (createView %.1f, attached %.1f), warm %.1f ms, "
+                      "idle %.2f %% (own), %.2f %% (Linux), %.2f %% (servers), timers %d, paints %d"
+                      % (repetition + 1, cold[-1], created[-1], attached[-1], warm[-1],
+                         idle_own[-1], idle_linux[-1], idle_servers[-1], idle["timers"],
+                         idle["paints"]))
     print()
     met = summary("cold open (ms)", cold, "ms", COLD_TARGET_MS)
     summary("  createView returned", created, "ms")
@@ -100,6 +119,7 @@ def main():
     summary("warm open (ms)", warm, "ms")
     met &= summary("idle, own count (%core)", idle_own, "%", IDLE_TARGET_PERCENT, below=False)
     met &= summary("idle, Linux count (%core)", idle_linux, "%", IDLE_TARGET_PERCENT, below=False)
+    summary("  Wine and X servers (%core)", idle_servers, "%")
     return 0 if met else 1
 
 
