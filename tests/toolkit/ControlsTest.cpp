@@ -235,7 +235,9 @@ TEST_F(PedalFixture, LabelDrawsItsText)
     EXPECT_GT(darkPixels(image, area), 20);
     label->setText("");
     frame->idle();
-    EXPECT_EQ(darkPixels(render(), area), 0);
+    // The background's outline sits on half pixels; its anti-aliased edge
+    // comes out a shade either side of mid-grey depending on the platform.
+    EXPECT_EQ(darkPixels(render(), CRect(area).inset(1, 1)), 0);
 }
 
 TEST_F(PedalFixture, SegmentButtonHighlightsAndSwitchesPages)

@@ -6,7 +6,7 @@
 #include "lib/Base64.h"
 #include "lib/CBitmap.h"
 #include "lib/CFrame.h"
-#include "lib/platform/cairo/CairoPng.h"
+#include "lib/platform/PngCodec.h"
 
 #include <cstdint>
 #include <vector>

@@ -54,6 +54,9 @@ private:
 };
 #pragma GCC diagnostic pop
 
+const HRESULT kInputEnd = static_cast<HRESULT>(MX_E_INPUTEND);
+const HRESULT kSyntaxError = static_cast<HRESULT>(WC_E_SYNTAX);
+
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 CreateReader createReaderFunction()
@@ -108,6 +111,25 @@ public:
             at = std::min(document.size(), at + length);
         }
         return at;
+    }
+
+    // Just past the tag that holds byte `inside` (readers place an element
+    // at its name): its closing '>', skipping quoted attribute values.
+    size_t tagEnd(size_t inside) const
+    {
+        size_t at = inside;
+        char quote = 0;
+        for (; at < document.size(); ++at) {
+            char c = document[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return at + 1;
+            }
+        }
+        return document.size();
     }
     // Character data runs until the next markup.
     size_t textEnd(size_t begin) const
@@ -169,13 +191,43 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
     ByteOffsets offsets(document);
     std::vector<std::string> strings;  // names and values of one element
     std::vector<Attribute> attributes;
-    XmlNodeType type = XmlNodeType_None;
+    size_t depth = 0;
+    bool rootSeen = false;
+    // Where the last tag ended: text runs from there. Text nodes' own
+    // positions cannot be used, as readers differ in where they place them
+    // (at the start on Windows, at the end in Wine).
+    size_t markupEnd = 0;
+    // Some readers (Wine's) report the last element again and again at an
+    // unclosed end of input instead of failing; a node reported twice at the
+    // same place means no progress.
+    XmlNodeType type = XmlNodeType_None, lastType = XmlNodeType_None;
+    UINT lastLine = 0, lastColumn = 0;
     while (SUCCEEDED(result) && (result = reader->Read(&type)) == S_OK) {
+        UINT line = 0, column = 0;
+        readerPosition(reader, line, column);
+        if (type == lastType && line == lastLine && column == lastColumn &&
+            type != XmlNodeType_None) {
+            result = kInputEnd;
+            break;
+        }
+        lastType = type;
+        lastLine = line;
+        lastColumn = column;
+        // One root element, and after it only comments, instructions and
+        // white space.
+        if (depth == 0 && rootSeen &&
+            (type == XmlNodeType_Element || type == XmlNodeType_Text ||
+             type == XmlNodeType_CDATA)) {
+            result = kSyntaxError;
+            break;
+        }
         if (type == XmlNodeType_Element) {
+            rootSeen = true;
             const WCHAR* name = nullptr;
             UINT length = 0;
             reader->GetQualifiedName(&name, &length);
             std::string elementName = narrow(name, length);
+            const bool empty = reader->IsEmptyElement();
             strings.clear();
             for (HRESULT more = reader->MoveToFirstAttribute(); more == S_OK;
                  more = reader->MoveToNextAttribute()) {
@@ -192,20 +244,30 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
             attributes.clear();
             for (size_t i = 0; i + 1 < strings.size(); i += 2)
                 attributes.push_back({strings[i], strings[i + 1]});
+            markupEnd = offsets.tagEnd(offsets.offset(line, column));
             handler.startElement(elementName, attributes.data(), attributes.size());
-            if (reader->IsEmptyElement()) handler.endElement();
+            if (empty)
+                handler.endElement();
+            else
+                ++depth;
         } else if (type == XmlNodeType_EndElement) {
+            markupEnd = offsets.tagEnd(offsets.offset(line, column));
+            if (depth > 0) --depth;
             handler.endElement();
-        } else if (type == XmlNodeType_Text || type == XmlNodeType_Whitespace) {
-            UINT line = 0, column = 0;
-            readerPosition(reader, line, column);
-            size_t begin = offsets.offset(line, column);
-            handler.text(begin, offsets.textEnd(begin));
+        } else if ((type == XmlNodeType_Text || type == XmlNodeType_Whitespace) && depth > 0) {
+            // Outside the root, white space is no character data (as in
+            // expat). A comment inside text would fall into the span; the
+            // description has none there.
+            handler.text(markupEnd, offsets.textEnd(markupEnd));
         }
     }
+    // The input ended inside an element, or held none, without the reader
+    // saying so.
+    if (SUCCEEDED(result) && (depth > 0 || !rootSeen)) result = kInputEnd;
     if (FAILED(result)) {
         UINT line = 0, column = 0;
         readerPosition(reader, line, column);
+        if (line == 0) line = std::max(lastLine, 1u);
         error = "XML error at line " + std::to_string(line) + ": " + describe(result);
     }
     reader->Release();

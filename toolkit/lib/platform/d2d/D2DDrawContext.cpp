@@ -116,14 +116,22 @@ public:
             lineTo(first);
         else
             moveTo(first);
-        // Quarter turns at most, so every piece is a small arc.
+        // Cubic Béziers of a quarter turn at most, as cairo draws arcs:
+        // Wine's Direct2D draws nothing for arc segments, and the same curves
+        // everywhere keep both platforms' pictures alike.
         double sweep = endAngle - startAngle;
-        auto pieces = static_cast<int>(std::ceil(sweep / (std::numbers::pi / 2.)));
-        for (int i = 1; i <= pieces; ++i) {
-            CPoint end = at(startAngle + sweep * i / pieces);
-            sink->AddArc(D2D1::ArcSegment(
-                point(end), D2D1::SizeF(static_cast<float>(radiusX), static_cast<float>(radiusY)),
-                0.f, D2D1_SWEEP_DIRECTION_CLOCKWISE, D2D1_ARC_SIZE_SMALL));
+        auto pieces = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 2.))));
+        const double step = sweep / pieces;
+        const double k = 4. / 3. * std::tan(step / 4.);
+        for (int i = 0; i < pieces; ++i) {
+            const double a0 = startAngle + step * i, a1 = a0 + step;
+            CPoint end = at(a1);
+            D2D1_BEZIER_SEGMENT segment{
+                point(current.x - k * radiusX * std::sin(a0),
+                      current.y + k * radiusY * std::cos(a0)),
+                point(end.x + k * radiusX * std::sin(a1), end.y - k * radiusY * std::cos(a1)),
+                point(end)};
+            sink->AddBezier(&segment);
             current = end;
         }
     }
@@ -382,16 +390,9 @@ void D2DDrawContext::drawEllipse(const CRect& rect, CDrawStyle style)
     if (!target || rect.getWidth() <= 0 || rect.getHeight() <= 0) return;
     Scope scope(*this);
     if (!scope.active()) return;
-    CPoint centre = rect.getCenter();
-    D2D1_ELLIPSE ellipse = D2D1::Ellipse(point(centre), static_cast<float>(rect.getWidth() / 2.),
-                                         static_cast<float>(rect.getHeight() / 2.));
-    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
-        if (ID2D1Brush* fill = brush(getFillColor())) target->FillEllipse(ellipse, fill);
-    }
-    if (style == kDrawStroked || style == kDrawFilledAndStroked) {
-        if (ID2D1Brush* stroke = brush(getFrameColor()))
-            target->DrawEllipse(ellipse, stroke, static_cast<float>(getLineWidth()));
-    }
+    ComScope<ID2D1PathGeometry> geometry(
+        makeGeometry(D2D1_FILL_MODE_WINDING, [&](PathWriter& w) { w.ellipse(rect); }));
+    fillAndStroke(geometry.get(), style);
 }
 
 void D2DDrawContext::drawPolygon(const std::vector<CPoint>& points, CDrawStyle style)
