@@ -387,14 +387,18 @@ INTERACTION_CHECKS = [
 
 # Direct2D and DirectWrite under Wine against cairo and pango: the pictures are
 # the same pixels, but edges are anti-aliased with other coverage weights and
-# text is rasterised by another engine (hinting, sub-pixel placement). After a
-# 3 x 3 box blur, such differences stay below a difference of 64 (a quarter of
-# the range) but for a thin fringe along glyphs; a control drawn elsewhere, a
-# missing picture or a wrong colour makes solid blocks above it. The page
-# pairs (Main against Options) differ in about 5 % of the pixels at that
-# level, so 2 % tells a wrong page from a right one with room for text; a mean
-# of 4 catches a shift of colour or gamma over the whole window.
-COMPARE_OPTIONS = ["--over", "64", "--max-fraction", "0.02", "--max-mean", "4"]
+# glyphs are placed and rasterised by another engine. The metric (png-compare)
+# blurs both images with a 3 x 3 box first, so that an edge half a pixel off
+# or weighted differently counts little, then takes each pixel's largest
+# channel difference. Measured on the three pages: 0.01 to 0.04 % of the
+# pixels differ by more than 64 (a quarter of the range), all along glyphs,
+# and the mean difference is 0.07 to 0.24. A knob missing or drawn elsewhere
+# is about 1.8 % of the window, a lamp in the other state about 0.1 %, and
+# the wrong page 5 to 13 %, all of it far above 64. So: at most 0.1 % of
+# the pixels over 64 (over twice what glyphs give, below any control), and a
+# mean of at most 1 (four times the glyphs' share) to catch a shift of colour
+# or gamma over the whole window that no single pixel shows.
+COMPARE_OPTIONS = ["--over", "64", "--max-fraction", "0.001", "--max-mean", "1"]
 
 
 def check_pages_match_linux(s, _scratch):

@@ -9,9 +9,10 @@
 // a pixel elsewhere or with other coverage weights counts little. Then, per
 // pixel, the largest difference over the three channels (0..255):
 // - the fraction of pixels whose difference is over LEVEL (default 64) must
-//   not exceed F (default 0.02): a misplaced or missing control, a wrong
-//   picture or a wrong colour shows up as a block of such pixels;
-// - the mean difference must not exceed M (default 6): a shift of colour or
+//   not exceed F (default 0.001): a misplaced or missing control, a wrong
+//   picture or a wrong colour shows up as a block of such pixels, while
+//   anti-aliasing and glyph differences stay below LEVEL but for a fringe;
+// - the mean difference must not exceed M (default 1): a shift of colour or
 //   brightness over the whole picture shows up here even when it is too
 //   faint to pass LEVEL.
 // Prints the figures and a histogram of the differences; exits 0 when both
@@ -100,7 +101,7 @@ int usage()
 int main(int argc, char** argv)
 {
     if (argc < 3) return usage();
-    double over = 64, maxFraction = 0.02, maxMean = 6;
+    double over = 64, maxFraction = 0.001, maxMean = 1;
     const char* diffPath = nullptr;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
