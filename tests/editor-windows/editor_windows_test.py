@@ -10,10 +10,8 @@ Wine shows it. Control positions come from the UI description.
                                            headless rendering of each
 
 Prints one line per check. Exits 0 when all pass, 1 when one fails, and 77
-(skipped, with the reason printed) when the module has no editor, a Linux
-tool the check needs was not built, or only checks named with --pending
-failed (work on the editor not finished yet: they still run and print
-what they saw, and one that passes says so)."""
+(skipped, with the reason printed) when the module has no editor or a Linux
+tool the check needs was not built."""
 
 import argparse
 import os
@@ -22,6 +20,10 @@ import sys
 import re
 import tempfile
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "vst3host", "win32"))
+from editor_host_client import EditorHost, Xvfb, parse_fields, xdotool  # noqa: E402
 
 SKIPPED = 77
 
@@ -365,20 +367,16 @@ def check_twenty_cycles_leave_nothing(s, _scratch):
     print("  after 20 cycles:  %s; X: %s" % (after, x_after))
 
 
-# (short name for --pending, description, check)
 INTERACTION_CHECKS = [
-    ("opens", "the editor opens at 741 x 700", check_opens_at_741_by_700),
-    ("on-screen", "the editor's drawing reaches the screen", check_drawing_reaches_the_screen),
-    ("foot-switch", "a click on the foot switch turns OffOn on and lights the lamp",
+    ("the editor opens at 741 x 700", check_opens_at_741_by_700),
+    ("the editor's drawing reaches the screen", check_drawing_reaches_the_screen),
+    ("a click on the foot switch turns OffOn on and lights the lamp",
      check_foot_switch_lights_the_lamp),
-    ("knob-drag", "a knob drag reaches the host as one edit gesture",
-     check_knob_drag_is_one_gesture),
-    ("typed-value", "a typed value is taken", check_typed_value_is_taken),
-    ("pages", "the segment switch pages through Main, Options and About",
-     check_segment_switch_pages),
-    ("size-menu", "the size menu rescales and resizes through resizeView",
-     check_size_menu_resizes),
-    ("leaks", "attach and remove 20 times leaves no window, object or timer",
+    ("a knob drag reaches the host as one edit gesture", check_knob_drag_is_one_gesture),
+    ("a typed value is taken", check_typed_value_is_taken),
+    ("the segment switch pages through Main, Options and About", check_segment_switch_pages),
+    ("the size menu rescales and resizes through resizeView", check_size_menu_resizes),
+    ("attach and remove 20 times leaves no window, object or timer",
      check_twenty_cycles_leave_nothing),
 ]
 
@@ -424,10 +422,8 @@ def check_pages_match_linux(s, _scratch):
 
 CHECKS = {
     "interaction": INTERACTION_CHECKS,
-    "screenshots": [("on-screen", "the editor's drawing reaches the screen",
-                     check_drawing_reaches_the_screen),
-                    ("match-linux", "the three pages look as the Linux rendering does",
-                     check_pages_match_linux)],
+    "screenshots": [("the editor's drawing reaches the screen", check_drawing_reaches_the_screen),
+                    ("the three pages look as the Linux rendering does", check_pages_match_linux)],
 }
 
 
@@ -445,15 +441,7 @@ def main():
     parser.add_argument("--resources", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--linux-build", required=True)
-    parser.add_argument("--client", required=True, help="editor_host_client.py's folder")
-    parser.add_argument("--pending", action="append", default=[],
-                        help="a check known to fail until the editor is finished: its failure "
-                             "makes the run skipped (77) instead of failed")
     options = parser.parse_args()
-
-    sys.path.insert(0, options.client)
-    global Xvfb, EditorHost, xdotool, parse_fields
-    from editor_host_client import EditorHost, Xvfb, parse_fields, xdotool  # noqa: E402
 
     tools = os.path.join(options.linux_build, "tools")
     options.x11_grab = os.path.join(tools, "screen-check", "x11-grab")
@@ -484,31 +472,20 @@ def main():
                 print("FAIL: the editor does not open: " + session.opened)
                 return 1
             print(session.opened)
-            failed, waiting = [], []
-            for short_name, name, check in CHECKS[options.mode]:
+            failed = 0
+            for name, check in CHECKS[options.mode]:
                 session.failures = []
                 try:
                     check(session, scratch)
                 except Exception as error:  # a broken check fails; the others still run
                     session.failures.append("%s: %s" % (type(error).__name__, error))
-                pending = short_name in options.pending
-                report(name, session.failures, pending)
-                if session.failures:
-                    (waiting if pending else failed).append(short_name)
-                elif pending:
-                    print("    (passes now: take \"%s\" off the pending list)" % short_name)
-            if failed:
-                return 1
-            if waiting:
-                print("SKIP: every other check passed; waiting for the editor: " +
-                      ", ".join(waiting))
-                return SKIPPED
-            return 0
+                report(name, session.failures)
+                failed += bool(session.failures)
+            return 1 if failed else 0
 
 
-def report(name, failures, pending=False):
-    verdict = ("PENDING" if pending else "FAIL") if failures else "PASS"
-    print("%s: %s" % (verdict, name))
+def report(name, failures):
+    print("%s: %s" % ("FAIL" if failures else "PASS", name))
     for failure in failures:
         print("    " + failure)
 

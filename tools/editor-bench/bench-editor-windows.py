@@ -42,12 +42,13 @@ def linux_cpu_seconds(pid):
 
 
 def wineserver_pid(prefix):
-    """The Wine server of `prefix`: it works in /tmp/.wine-<uid>/server-<device>-<inode>."""
+    """The Wine server of `prefix`: it works in a folder named
+    server-<device>-<inode> of the prefix (in a temporary folder)."""
     info = os.stat(os.path.realpath(prefix))
-    folder = "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), info.st_dev, info.st_ino)
+    folder = "/server-%x-%x" % (info.st_dev, info.st_ino)
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            if os.readlink("/proc/%s/cwd" % pid) == folder:
+            if os.readlink("/proc/%s/cwd" % pid).endswith(folder):
                 return int(pid)
         except OSError:
             continue
