@@ -359,6 +359,25 @@ TEST_F(Win32FrameTest, TheKeyboardFocusIsTakenOnlyWhileAViewHoldsItAndGivenBack)
     EXPECT_FALSE(window->hasKeyboardFocus());
 }
 
+TEST_F(Win32FrameTest, ATextFieldHoldsTheKeyboardWhileEditingAndTakesTheTypedText)
+{
+    auto* field = new CTextEdit(CRect(10, 150, 110, 170), nullptr, 7, "0");
+    frame->addView(field);
+    SetFocus(host);
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 160));
+    SendMessageW(child, WM_LBUTTONUP, 0, at(20, 160));
+    ASSERT_TRUE(field->isEditingText());
+    EXPECT_EQ(GetFocus(), child);
+    const LPARAM backspace = 1 | (0x0e << 16);
+    SendMessageW(child, WM_KEYDOWN, VK_BACK, backspace);
+    for (wchar_t typed : {L'1', L'2', L'\u00e9'}) SendMessageW(child, WM_CHAR, typed, 1);
+    const LPARAM returnKey = 1 | (0x1c << 16);
+    SendMessageW(child, WM_KEYDOWN, VK_RETURN, returnKey);
+    EXPECT_FALSE(field->isEditingText());
+    EXPECT_EQ(field->getText(), "12\xC3\xA9");
+    EXPECT_EQ(GetFocus(), host);
+}
+
 TEST_F(Win32FrameTest, AFocusTakenByAnotherWindowIsNotTakenBack)
 {
     HWND other = CreateWindowExW(0, L"TestHost", L"other", WS_CHILD | WS_VISIBLE, 0, 300, 50, 50,
@@ -386,6 +405,44 @@ TEST_F(Win32FrameTest, AFlushDrawsOnlyWhatWasInvalidated)
     const std::vector<CRect> expected = {CRect(10, 10, 30, 40), CRect(100, 100, 120, 110)};
     EXPECT_EQ(window->lastDrawnRects(), expected);
     EXPECT_EQ(window->deviceLossCount(), 0u);
+}
+
+// Draws a picture: opaque blue, 20 x 10 pixels.
+class PictureView : public CView {
+public:
+    explicit PictureView(const CRect& size) : CView(size)
+    {
+        PixelBuffer pixels;
+        pixels.width = 20;
+        pixels.height = 10;
+        pixels.pixels.assign(200, 0xff0000ffu);
+        picture = makeOwned<CBitmap>(pixels);
+    }
+    void draw(CDrawContext* context) override { context->drawBitmap(picture, getViewSize()); }
+    SharedPointer<CBitmap> picture;
+};
+
+COLORREF windowPixel(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return color;
+}
+
+TEST_F(Win32FrameTest, FillsAndPicturesReachTheWindow)
+{
+    frame->addView(new PictureView(CRect(200, 150, 220, 160)));
+    frame->idle();
+    pumpMessages();
+    EXPECT_EQ(windowPixel(child, 5, 5), RGB(200, 40, 40));
+    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
+    // Uncovered and repainted from the copy, without drawing a view.
+    const int drawsBefore = view->draws;
+    InvalidateRect(child, nullptr, FALSE);
+    UpdateWindow(child);
+    EXPECT_EQ(view->draws, drawsBefore);
+    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
 }
 
 TEST_F(Win32FrameTest, ALostDeviceIsMadeAgainAndEverythingRedrawn)
@@ -519,6 +576,7 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
         frame->idle();
         pumpMessages();
         EXPECT_EQ(childWindowCount(host), 1);
+        EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 4) << "bitmap, DC, WIC bitmap, target";
         timer->forget();
         frame->close();
         pumpMessages();
@@ -528,6 +586,7 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
     const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int cycle = 0; cycle < 20; ++cycle) openAndClose();
     EXPECT_EQ(childWindowCount(host), 0);
+    EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 0);
     EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->timerCount(), 0u);
     EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->messageWindow(), nullptr);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);

@@ -24,13 +24,6 @@ struct BundleCase {
     bool hasEditor;
 };
 
-// The Windows module has no editor yet: hosts show their generic controls.
-#if defined(_WIN32)
-constexpr bool kPlatformHasEditor = false;
-#else
-constexpr bool kPlatformHasEditor = true;
-#endif
-
 const BundleCase kBundles[] = {
     {"Tarrow", TARROW_BUNDLE_PATH, "Tarrowind", "{fa5a8bc5-d972-4096-a815-c8273ad1b948}",
      "FX|Guitar", 9, 2, true},
@@ -106,7 +99,7 @@ TEST_P(GenericBundleTest, BusesParametersAndEditorFollowTheKernel)
     EXPECT_GE(count, GetParam().parameterCount + 1);
     EXPECT_LE(count, GetParam().parameterCount + 2);
     IPlugView* view = plugin->controller()->createView(ViewType::kEditor);
-    EXPECT_EQ(view != nullptr, GetParam().hasEditor && kPlatformHasEditor);
+    EXPECT_EQ(view != nullptr, GetParam().hasEditor);
     if (view) view->release();
     deactivate(*plugin);
 }

@@ -27,10 +27,16 @@ constexpr UINT kDefaultDpi = 96;
 // window's DPI changed (per-monitor awareness, version 2).
 constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
+// GUI thread only, as the frames are.
+int drawingObjects = 0;
+
 template <class Interface>
 void releaseInterface(Interface*& pointer)
 {
-    if (pointer) pointer->Release();
+    if (pointer) {
+        pointer->Release();
+        --drawingObjects;
+    }
     pointer = nullptr;
 }
 
@@ -205,6 +211,7 @@ bool Win32PlatformFrame::ensureTargets()
         format.bmiHeader.biBitCount = 32;
         format.bmiHeader.biCompression = BI_RGB;
         screenDC = CreateCompatibleDC(nullptr);
+        if (screenDC) ++drawingObjects;
         void* bits = nullptr;
         screenBitmap = screenDC
                            ? CreateDIBSection(screenDC, &format, DIB_RGB_COLORS, &bits, nullptr, 0)
@@ -213,6 +220,7 @@ bool Win32PlatformFrame::ensureTargets()
             releaseSurfaces();
             return false;
         }
+        ++drawingObjects;
         screenPixels = static_cast<uint8_t*>(bits);
         previousBitmap = SelectObject(screenDC, screenBitmap);
     }
@@ -223,6 +231,7 @@ bool Win32PlatformFrame::ensureTargets()
             backBuffer = nullptr;
             return false;
         }
+        ++drawingObjects;
         releaseInterface(target);
     }
     if (!target) {
@@ -237,6 +246,7 @@ bool Win32PlatformFrame::ensureTargets()
             target = nullptr;
             return false;
         }
+        ++drawingObjects;
         // A new target starts from nothing: everything is drawn again.
         invalidateAll();
     }
@@ -254,8 +264,8 @@ void Win32PlatformFrame::releaseSurfaces()
     releaseTargets();
     releaseInterface(backBuffer);
     if (screenDC && previousBitmap) SelectObject(screenDC, previousBitmap);
-    if (screenBitmap) DeleteObject(screenBitmap);
-    if (screenDC) DeleteDC(screenDC);
+    if (screenBitmap && DeleteObject(screenBitmap)) --drawingObjects;
+    if (screenDC && DeleteDC(screenDC)) --drawingObjects;
     screenDC = nullptr;
     screenBitmap = nullptr;
     previousBitmap = nullptr;
@@ -597,6 +607,8 @@ std::unique_ptr<IPlatformFrame> Win32FrameFactory::createFrame(IPlatformFrameCal
     if (type != PlatformType::kHWND) return nullptr;
     return Win32PlatformFrame::create(callback, size, static_cast<HWND>(parent));
 }
+
+int Win32PlatformFrame::liveDrawingObjects() { return drawingObjects; }
 
 double dpiScaleOfWindow(HWND window)
 {

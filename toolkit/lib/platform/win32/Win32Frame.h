@@ -76,6 +76,9 @@ public:
     uint64_t drawCount() const { return drawnTotal; }
     // How often the device was lost and the targets dropped.
     uint64_t deviceLossCount() const { return deviceLosses; }
+    // GDI and Direct2D objects that frames of this module hold now (bitmaps,
+    // device contexts, targets): zero once every frame is closed.
+    static int liveDrawingObjects();
     // For tests: the next EndDraw is taken to have returned `result`.
     void overrideNextEndDrawResult(HRESULT result) { endDrawOverride = result; }
 
