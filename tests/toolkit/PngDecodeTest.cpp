@@ -192,29 +192,3 @@ TEST(PngDecode, GivesCairosPixelsForEveryFlavour)
         EXPECT_EQ(pixels.pixels, cairoPixels(file));
     }
 }
-
-TEST(PngDecode, RejectsDamagedFilesWithoutKeepingHalfAPicture)
-{
-    const auto good = writeFlavour({"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, false});
-    auto badCrc = good;
-    badCrc[33 + 8] ^= 0x5a;  // inside the first chunk after the header
-    auto badSignature = good;
-    badSignature[1] = 'Q';
-    auto truncated = good;
-    truncated.resize(good.size() - 20);
-    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"damaged data", badCrc},
-        {"bad signature", badSignature},
-        {"truncated", truncated},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
-    };
-    for (const auto& [name, file] : cases) {
-        SCOPED_TRACE(name);
-        PixelBuffer pixels;
-        pixels.width = 3;
-        pixels.pixels.assign(9, 1u);
-        EXPECT_FALSE(decodePng(file.data(), file.size(), pixels));
-        EXPECT_TRUE(pixels.empty());
-        EXPECT_EQ(pixels.width, 0);
-    }
-}

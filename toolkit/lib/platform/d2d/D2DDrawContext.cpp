@@ -265,7 +265,7 @@ void D2DBitmapCache::clear()
 {
     for (auto& [key, entry] : entries) releaseInto(entry.device);
     entries.clear();
-    target = nullptr;
+    releaseInto(target);
 }
 
 ID2D1Bitmap* D2DBitmapCache::get(ID2D1RenderTarget* renderTarget, CBitmap* bitmap)
@@ -273,7 +273,10 @@ ID2D1Bitmap* D2DBitmapCache::get(ID2D1RenderTarget* renderTarget, CBitmap* bitma
     if (!renderTarget || !bitmap || !bitmap->isLoaded()) return nullptr;
     if (renderTarget != target) {
         clear();
+        // Held, so that a new target can never reuse the address of the one
+        // these device bitmaps belong to.
         target = renderTarget;
+        target->AddRef();
     }
     auto found = entries.find(bitmap);
     if (found != entries.end()) return found->second.device;
@@ -505,7 +508,14 @@ void D2DDrawContext::drawString(const std::string& text, const CRect& rect, CHor
     if (!target || text.empty()) return;
     const TextFont* font = textFont(getFont());
     if (!font) return;
-    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text));
+    const CGraphicsTransform& t = getCurrentTransform();
+    const DWRITE_MATRIX scale{static_cast<float>(t.m11),
+                              static_cast<float>(t.m21),
+                              static_cast<float>(t.m12),
+                              static_cast<float>(t.m22),
+                              0.f,
+                              0.f};
+    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text, &scale));
     if (!layout) return;
     TextExtent extent = measureLayout(layout.get());
     double width = std::round(extent.width);
@@ -531,7 +541,7 @@ CCoord D2DDrawContext::getStringWidth(const std::string& text)
     if (text.empty()) return 0;
     const TextFont* font = textFont(getFont());
     if (!font) return 0;
-    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text));
+    ComScope<IDWriteTextLayout> layout(makeTextLayout(*font, text, nullptr));
     if (!layout) return 0;
     return std::round(measureLayout(layout.get()).width);
 }

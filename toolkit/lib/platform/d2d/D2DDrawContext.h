@@ -12,7 +12,8 @@ namespace VSTGUI {
 // Device bitmaps made from CBitmaps for one render target, kept across
 // paints so that pictures are uploaded once and not on every paint. Whoever
 // owns the target owns the cache and clears it whenever the target goes (a
-// lost device included). The cache keeps the CBitmaps it holds alive.
+// lost device included); it holds a reference to its target until then. The
+// cache keeps the CBitmaps it holds alive.
 class D2DBitmapCache {
 public:
     D2DBitmapCache() = default;

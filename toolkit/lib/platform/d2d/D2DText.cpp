@@ -151,7 +151,8 @@ const TextFont* textFont(const CFontDesc& desc)
     return entry->second.get();
 }
 
-IDWriteTextLayout* makeTextLayout(const TextFont& font, const std::string& text)
+IDWriteTextLayout* makeTextLayout(const TextFont& font, const std::string& text,
+                                  const DWRITE_MATRIX* transform)
 {
     IDWriteFactory* factory = dwriteFactory();
     if (!factory || !font.format) return nullptr;
@@ -159,8 +160,9 @@ IDWriteTextLayout* makeTextLayout(const TextFont& font, const std::string& text)
     thread_local std::wstring wide;
     widen(text, wide);
     IDWriteTextLayout* layout = nullptr;
-    if (FAILED(factory->CreateTextLayout(wide.data(), static_cast<UINT32>(wide.size()), font.format,
-                                         1e6f, 1e6f, &layout)))
+    if (FAILED(factory->CreateGdiCompatibleTextLayout(wide.data(), static_cast<UINT32>(wide.size()),
+                                                      font.format, 1e6f, 1e6f, 1.f, transform,
+                                                      FALSE, &layout)))
         return nullptr;
     return layout;
 }

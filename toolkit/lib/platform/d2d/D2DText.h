@@ -27,8 +27,11 @@ struct TextExtent {
 // installed of a few common families. Null when DirectWrite is unavailable.
 const TextFont* textFont(const CFontDesc& font);
 // One unwrapped line of UTF-8 `text` (invalid bytes become U+FFFD); null on
-// failure. The caller releases it.
-IDWriteTextLayout* makeTextLayout(const TextFont& font, const std::string& text);
+// failure. The caller releases it. Glyphs are hinted and advance by whole
+// pixels of the device that `transform` (null: none) maps to, as pango's
+// text on cairo does, so that lines measure the same on both platforms.
+IDWriteTextLayout* makeTextLayout(const TextFont& font, const std::string& text,
+                                  const DWRITE_MATRIX* transform);
 TextExtent measureLayout(IDWriteTextLayout* layout);
 
 }  // namespace VSTGUI
