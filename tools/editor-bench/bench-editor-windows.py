@@ -64,7 +64,7 @@ def summary(name, values, unit, target=None, below=True):
         met = median <= target if below else median < target
         verdict = "  (target %s %g %s: %s)" % ("<=" if below else "<", target, unit,
                                                "met" if met else "MISSED")
-    print("%-27s median %8.2f %s   quartiles %8.2f .. %8.2f   range %8.2f .. %8.2f   n=%d%s"
+    print("%-27s median %9.3f %s   quartiles %9.3f .. %9.3f   range %9.3f .. %9.3f   n=%d%s"
           % (name, median, unit, quartiles[0], quartiles[2], values[0], values[-1],
              len(values), verdict))
     return target is None or (median <= target if below else median < target)
