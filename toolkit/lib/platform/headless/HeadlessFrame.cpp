@@ -79,7 +79,7 @@ void HeadlessPlatformFrame::flush()
     std::vector<CRect> toDraw;
     toDraw.swap(pending);
     if (!surface) return;
-    surface->draw([&](CDrawContext& context) {
+    bool drawn = surface->draw([&](CDrawContext& context) {
         for (const CRect& rect : toDraw) {
             context.clearRect(rect);
             callback->platformDrawRect(&context, rect);
@@ -87,6 +87,9 @@ void HeadlessPlatformFrame::flush()
             ++drawnTotal;
         }
     });
+    // A lost device drew nothing that lasts: the next flush draws it all again.
+    if (!drawn)
+        for (const CRect& rect : toDraw) addDirtyRect(pending, rect);
 }
 
 PixelBuffer HeadlessPlatformFrame::snapshot() const
