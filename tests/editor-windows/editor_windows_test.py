@@ -21,6 +21,8 @@ import re
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+# The source tree stays as it is: no __pycache__ beside the host client.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "vst3host", "win32"))
 from editor_host_client import EditorHost, Xvfb, parse_fields, xdotool  # noqa: E402

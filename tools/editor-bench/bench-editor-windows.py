@@ -27,6 +27,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+# The source tree stays as it is: no __pycache__ beside the host client.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "vst3host", "win32"))
 from editor_host_client import EditorHost, Xvfb, parse_fields  # noqa: E402
 
