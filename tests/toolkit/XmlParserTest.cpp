@@ -122,6 +122,11 @@ TEST(XmlReader, RejectsMalformedInputWithTheLineOfTheFault)
         {"text after the root", "<a/>\ntrailing", 2},
         {"undefined entity", "<a>\n\n<b v=\"&nope;\"/></a>", 3},
         {"truncated inside a tag", "<a><b x=\"1", 1},
+        {"only a declaration", "<?xml version=\"1.0\"?>", 1},
+        {"truncated inside the declaration", "\n<?xml version=", 0},
+        {"truncated inside a comment", "<a>\n<!-- no end", 0},
+        {"truncated inside character data", "<a>\n<![CDATA[ x", 0},
+        {"truncated inside a character reference", "<a>&#", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +139,36 @@ TEST(XmlReader, RejectsMalformedInputWithTheLineOfTheFault)
         EXPECT_GE(line, 1) << error;
         if (c.line) {
             EXPECT_EQ(line, c.line) << error;
+        }
+        recorder.finish();
+    }
+}
+
+// Every prefix of a document is either a whole document or malformed: the
+// reader must end (no reader may loop at an unexpected end) and say where.
+TEST(XmlReader, EndsWithALineNumberForEveryTruncation)
+{
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<vstgui-ui-description version=\"1\">\r\n"
+        "  <bitmaps>\n"
+        "    <bitmap name=\"b\" path=\"x.png\"><data "
+        "encoding=\"base64\">QUJD\nREVG</data></bitmap>\n"
+        "  </bitmaps>\n"
+        "  <!-- a comment -->\n"
+        "  <template name=\"T\" size=\"10, 10\" title=\"a &amp; b \xc3\xa9\">\n"
+        "    <view class=\"CView\" origin=\"0, 0\"/>\n"
+        "  </template>\n"
+        "</vstgui-ui-description>\n";
+    for (size_t length = 0; length < document.size(); ++length) {
+        SCOPED_TRACE(length);
+        const std::string prefix = document.substr(0, length);
+        Recorder recorder(prefix);
+        std::string error;
+        if (!xml::parseDocument(prefix, recorder, error)) {
+            const std::string expected = "XML error at line ";
+            ASSERT_EQ(error.compare(0, expected.size(), expected), 0) << error;
+            EXPECT_GE(std::atoi(error.c_str() + expected.size()), 1) << error;
         }
         recorder.finish();
     }

@@ -175,8 +175,29 @@ void readerPosition(IXmlReader* reader, UINT& line, UINT& column)
 
 }  // namespace
 
+// Wine's reader aborts the process (a failed assertion) when the input ends
+// inside a leading declaration or processing instruction, or right after
+// one. Such input is malformed anyway: it is refused before the reader sees
+// it, at the line where it ends.
+bool endsInLeadingInstruction(const std::string& document, std::string& error)
+{
+    std::string_view text(document);
+    if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
+    if (text.substr(0, 2) != "<?") return false;
+    size_t close = text.find("?>");
+    if (close != std::string_view::npos && close + 2 < text.size()) return false;
+    size_t lines = 1;
+    for (size_t i = 0; i < document.size(); ++i)
+        if (document[i] == '\n' ||
+            (document[i] == '\r' && (i + 1 == document.size() || document[i + 1] != '\n')))
+            ++lines;
+    error = "XML error at line " + std::to_string(lines) + ": unexpected end of input";
+    return true;
+}
+
 bool parseDocument(const std::string& document, Handler& handler, std::string& error)
 {
+    if (endsInLeadingInstruction(document, error)) return false;
     CreateReader create = createReaderFunction();
     IXmlReader* reader = nullptr;
     if (!create ||
@@ -202,11 +223,15 @@ bool parseDocument(const std::string& document, Handler& handler, std::string& e
     // same place means no progress.
     XmlNodeType type = XmlNodeType_None, lastType = XmlNodeType_None;
     UINT lastLine = 0, lastColumn = 0;
+    // Every node takes at least one byte of input; more nodes than bytes
+    // means a reader going round in circles.
+    size_t nodesLeft = document.size() + 1;
     while (SUCCEEDED(result) && (result = reader->Read(&type)) == S_OK) {
         UINT line = 0, column = 0;
         readerPosition(reader, line, column);
-        if (type == lastType && line == lastLine && column == lastColumn &&
-            type != XmlNodeType_None) {
+        if ((type == lastType && line == lastLine && column == lastColumn &&
+             type != XmlNodeType_None) ||
+            nodesLeft-- == 0) {
             result = kInputEnd;
             break;
         }
