@@ -20,6 +20,11 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   # editor tests in a real X server
   xvfb xauth xdotool x11-utils
+  # what the Windows editor under Wine holds in the X server (X-Resource extension)
+  libxcb-res0-dev
+  # Wine's Direct2D draws through OpenGL (Mesa's software renderer under Xvfb); the
+  # Windows editor's test driver and benchmark are Python programs
+  libgl1-mesa-dri libglx-mesa0 python3
   # the kernel and the effect built for 64-bit ARM, and the bundle on a baseline
   # x86-64 processor without AVX, run under emulation
   g++-aarch64-linux-gnu qemu-user
