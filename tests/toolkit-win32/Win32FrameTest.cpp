@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "../support/Win32TestWindow.h"
+
 #include <string>
 #include <vector>
 
@@ -95,25 +97,7 @@ public:
     int draws = 0;
 };
 
-LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A top-level window standing in for the host's.
-HWND createHostWindow()
-{
-    static const bool registered = [] {
-        WNDCLASSW host{};
-        host.lpfnWndProc = hostProcedure;
-        host.hInstance = GetModuleHandleW(nullptr);
-        host.lpszClassName = L"TestHost";
-        return RegisterClassW(&host) != 0;
-    }();
-    if (!registered) return nullptr;
-    return CreateWindowExW(0, L"TestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
-                           500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
+HWND createHostWindow() { return createTestHostWindow(600, 500); }
 
 void pumpMessages()
 {
@@ -380,8 +364,8 @@ TEST_F(Win32FrameTest, ATextFieldHoldsTheKeyboardWhileEditingAndTakesTheTypedTex
 
 TEST_F(Win32FrameTest, AFocusTakenByAnotherWindowIsNotTakenBack)
 {
-    HWND other = CreateWindowExW(0, L"TestHost", L"other", WS_CHILD | WS_VISIBLE, 0, 300, 50, 50,
-                                 host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND other = CreateWindowExW(0, L"TarrowTestHost", L"other", WS_CHILD | WS_VISIBLE, 0, 300, 50,
+                                 50, host, nullptr, GetModuleHandleW(nullptr), nullptr);
     frame->setFocusView(view);
     ASSERT_EQ(GetFocus(), child);
     SetFocus(other);

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "../support/Win32TestWindow.h"
+
 #include <cwchar>
 #include <vector>
 
@@ -40,24 +42,7 @@ public:
     std::vector<ViewRect> resizes;
 };
 
-LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND createHostWindow()
-{
-    static const bool registered = [] {
-        WNDCLASSW host{};
-        host.lpfnWndProc = hostProcedure;
-        host.hInstance = GetModuleHandleW(nullptr);
-        host.lpszClassName = L"EditorTestHost";
-        return RegisterClassW(&host) != 0;
-    }();
-    if (!registered) return nullptr;
-    return CreateWindowExW(0, L"EditorTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                           900, 800, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
+HWND createHostWindow() { return createTestHostWindow(900, 800); }
 
 void runMessages(DWORD milliseconds)
 {
