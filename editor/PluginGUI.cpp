@@ -45,6 +45,13 @@ PluginGUI::PluginGUI(const std::string& name, std::optional<std::string> content
                 : nullptr);
 }
 
+PluginGUI::PluginGUI(const std::string& name, SharedPointer<UIDescription> shared)
+    : descriptionName(name)
+{
+    if (shared) shared->remember();
+    adoptDescription(shared.get());
+}
+
 void PluginGUI::adoptDescription(UIDescription* parsed)
 {
     description = parsed;

@@ -50,6 +50,11 @@ public:
     // embedded resource); `descriptionName` only names it. No description
     // when `content` is none.
     PluginGUI(const std::string& descriptionName, std::optional<std::string> content);
+    // Shares a description parsed already (several GUIs of one module may
+    // build their views from one description: it holds no per-GUI state
+    // once a template is built); `descriptionName` only names it. No
+    // description when `shared` is null or does not parse.
+    PluginGUI(const std::string& descriptionName, SharedPointer<UIDescription> shared);
     ~PluginGUI() override;
     PluginGUI(const PluginGUI&) = delete;
     PluginGUI& operator=(const PluginGUI&) = delete;

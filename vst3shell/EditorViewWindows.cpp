@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace Steinberg {
 namespace Vst {
@@ -34,6 +37,34 @@ void* thisModule()
     return module;
 }
 
+// The description of each name, parsed on the first opening and kept until
+// the module goes (GUI thread only, as createView is): every later editor
+// of the module, reopened or of another instance, then builds its views
+// without parsing the document (a few megabytes of XML with the pictures
+// in it) or decoding the pictures again, and all share one copy of them.
+std::map<std::string, VSTGUI::SharedPointer<VSTGUI::UIDescription>>& parsedDescriptions()
+{
+    static auto* descriptions =
+        new std::map<std::string, VSTGUI::SharedPointer<VSTGUI::UIDescription>>;
+    return *descriptions;
+}
+
+// Null when the module has no such resource or it does not parse; a failure
+// is not kept, so the next opening tries again.
+VSTGUI::SharedPointer<VSTGUI::UIDescription> parsedDescription(const std::string& name)
+{
+    auto& descriptions = parsedDescriptions();
+    auto found = descriptions.find(name);
+    if (found != descriptions.end()) return found->second;
+    const std::optional<std::string> content = readModuleResource(thisModule(), name);
+    if (!content) return nullptr;
+    auto description = VSTGUI::makeOwned<VSTGUI::UIDescription>(
+        VSTGUI::MemoryContentProvider(content->data(), content->size()));
+    if (!description->parse()) return nullptr;
+    descriptions.emplace(name, description);
+    return description;
+}
+
 // The range a host's content scale may take, for the DPI's scale too.
 double contentScaleOfWindowDpi(double dpiScale) { return std::clamp(dpiScale, 1., 4.); }
 
@@ -45,12 +76,16 @@ IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
     return new (std::nothrow) PluginEditor(descriptionFile, kernel, guiConnector, controller);
 }
 
-void releaseEditorPlatform() { VSTGUI::shutdownWin32Platform(); }
+void releaseEditorPlatform()
+{
+    parsedDescriptions().clear();
+    VSTGUI::shutdownWin32Platform();
+}
 
 PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
                            IGUIPluginConnector* connector, EditController* editController)
     : PluginGUI(descriptionFile ? descriptionFile : "",
-                readModuleResource(thisModule(), descriptionFile ? descriptionFile : "")),
+                parsedDescription(descriptionFile ? descriptionFile : "")),
       kernel(pluginKernel),
       guiConnector(connector),
       controller(editController)

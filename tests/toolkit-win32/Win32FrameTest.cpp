@@ -560,7 +560,7 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
         frame->idle();
         pumpMessages();
         EXPECT_EQ(childWindowCount(host), 1);
-        EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 4) << "bitmap, DC, WIC bitmap, target";
+        EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 2) << "WIC bitmap, target";
         timer->forget();
         frame->close();
         pumpMessages();

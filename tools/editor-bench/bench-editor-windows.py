@@ -13,6 +13,10 @@ Each repetition is a fresh host process that measures, in turn:
 - idle: the open editor with nothing changing for S seconds, as a share of
   one core, by the process's own count (GetProcessTimes) and by Linux's
   count of the Wine process (/proc/<pid>/stat, every thread). Target: < 1 %.
+- memory: the process's committed bytes before the first editor opens,
+  with it open, and once it is closed again: what stays after closing is
+  the process's (the drawing device's), the difference to the open state
+  is the editor's.
 Prints the median, the quartiles and the extremes of each over the
 repetitions, and exits 1 when a median misses its target. Wine's server and
 the X server work for the process too: their share over the idle span is
@@ -57,6 +61,11 @@ def wineserver_pid(prefix):
     return None
 
 
+def committed_megabytes(host):
+    """The host's committed memory (GetProcessMemoryInfo's PagefileUsage)."""
+    return parse_fields(host.command("resources"))["committed"] / 2**20
+
+
 def summary(name, values, unit, target=None, below=True):
     values = sorted(values)
     quartiles = statistics.quantiles(values, n=4) if len(values) > 1 else values * 3
@@ -86,9 +95,11 @@ def main():
     wine_run = os.path.join(ROOT, "scripts", "wine-run.sh")
     cold, warm, idle_own, idle_linux, idle_servers = [], [], [], [], []
     created, attached = [], []  # within the cold open: when createView and attached returned
+    memory = {"before": [], "open": [], "closed": []}  # committed MB
     with Xvfb() as xvfb:
         for repetition in range(options.repetitions):
             with EditorHost(wine_run, options.wine, prefix, host_exe, bundle, xvfb) as host:
+                memory["before"].append(committed_megabytes(host))
                 opened = host.command("open")
                 if not opened.startswith("opened"):
                     print("the editor does not open: " + opened)
@@ -97,7 +108,9 @@ def main():
                 fields = parse_fields(opened)
                 created.append(fields["created"])
                 attached.append(fields["attached"])
+                memory["open"].append(committed_megabytes(host))
                 host.command("close")
+                memory["closed"].append(committed_megabytes(host))
                 warm.append(float(host.command("open").split()[1]))
                 # Let the first-paint work finish before the quiet span.
                 host.command("pump 500")
@@ -123,6 +136,9 @@ def main():
     met &= summary("idle, own count (%core)", idle_own, "%", IDLE_TARGET_PERCENT, below=False)
     met &= summary("idle, Linux count (%core)", idle_linux, "%", IDLE_TARGET_PERCENT, below=False)
     summary("  Wine and X servers (%core)", idle_servers, "%")
+    summary("committed before open (MB)", memory["before"], "MB")
+    summary("committed, editor open (MB)", memory["open"], "MB")
+    summary("committed, closed (MB)", memory["closed"], "MB")
     return 0 if met else 1
 
 

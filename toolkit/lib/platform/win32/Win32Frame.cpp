@@ -199,31 +199,9 @@ void Win32PlatformFrame::flush()
 
 bool Win32PlatformFrame::ensureTargets()
 {
-    if (target && backBuffer && screenBitmap) return true;
+    if (target && backBuffer) return true;
     const auto width = static_cast<UINT>(pixelWidth());
     const auto height = static_cast<UINT>(pixelHeight());
-    if (!screenBitmap) {
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        format.bmiHeader.biWidth = static_cast<LONG>(width);
-        format.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC's rows
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        screenDC = CreateCompatibleDC(nullptr);
-        if (screenDC) ++drawingObjects;
-        void* bits = nullptr;
-        screenBitmap = screenDC
-                           ? CreateDIBSection(screenDC, &format, DIB_RGB_COLORS, &bits, nullptr, 0)
-                           : nullptr;
-        if (!screenBitmap) {
-            releaseSurfaces();
-            return false;
-        }
-        ++drawingObjects;
-        screenPixels = static_cast<uint8_t*>(bits);
-        previousBitmap = SelectObject(screenDC, screenBitmap);
-    }
     if (!backBuffer) {
         IWICImagingFactory* imaging = wicFactory();
         if (!imaging || FAILED(imaging->CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA,
@@ -263,13 +241,6 @@ void Win32PlatformFrame::releaseSurfaces()
 {
     releaseTargets();
     releaseInterface(backBuffer);
-    if (screenDC && previousBitmap) SelectObject(screenDC, previousBitmap);
-    if (screenBitmap && DeleteObject(screenBitmap)) --drawingObjects;
-    if (screenDC && DeleteDC(screenDC)) --drawingObjects;
-    screenDC = nullptr;
-    screenBitmap = nullptr;
-    previousBitmap = nullptr;
-    screenPixels = nullptr;
 }
 
 HRESULT Win32PlatformFrame::endDraw(HRESULT result)
@@ -317,22 +288,40 @@ bool Win32PlatformFrame::drawPending()
         return false;
     }
     consecutiveLosses = 0;
-    // GDI may still be writing to the bitmap's pixels.
-    GdiFlush();
-    for (const CRect& rect : lastDrawn) copyToScreenBitmap(rect);
     return true;
 }
 
-void Win32PlatformFrame::copyToScreenBitmap(const CRect& rect)
+void Win32PlatformFrame::showBackBuffer(HDC windowDC, const RECT& area)
 {
-    const auto stride = static_cast<UINT>(pixelWidth()) * 4;
-    const auto left = static_cast<INT>(rect.left);
-    const auto top = static_cast<INT>(rect.top);
-    const WICRect area{left, top, static_cast<INT>(rect.getWidth()),
-                       static_cast<INT>(rect.getHeight())};
-    const size_t offset = static_cast<size_t>(top) * stride + static_cast<size_t>(left) * 4;
-    const size_t total = static_cast<size_t>(stride) * static_cast<size_t>(pixelHeight());
-    backBuffer->CopyPixels(&area, stride, static_cast<UINT>(total - offset), screenPixels + offset);
+    const LONG width = pixelWidth();
+    const LONG height = pixelHeight();
+    const LONG left = std::clamp<LONG>(area.left, 0, width);
+    const LONG right = std::clamp<LONG>(area.right, left, width);
+    const LONG top = std::clamp<LONG>(area.top, 0, height);
+    const LONG bottom = std::clamp<LONG>(area.bottom, top, height);
+    if (!backBuffer || left == right || top == bottom) return;
+    // Whole rows, so that the locked pixels form a top-down picture of the
+    // buffer's width that GDI may read row by row to the end.
+    const WICRect rows{0, static_cast<INT>(top), static_cast<INT>(width),
+                       static_cast<INT>(bottom - top)};
+    IWICBitmapLock* lock = nullptr;
+    if (FAILED(backBuffer->Lock(&rows, WICBitmapLockRead, &lock))) return;
+    UINT stride = 0, size = 0;
+    BYTE* pixels = nullptr;
+    if (SUCCEEDED(lock->GetStride(&stride)) && SUCCEEDED(lock->GetDataPointer(&size, &pixels)) &&
+        pixels && stride == static_cast<UINT>(width) * 4) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -(bottom - top);  // top-down, as WIC's rows
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(windowDC, left, top, static_cast<DWORD>(right - left),
+                          static_cast<DWORD>(bottom - top), left, 0, 0,
+                          static_cast<UINT>(bottom - top), pixels, &format, DIB_RGB_COLORS);
+    }
+    lock->Release();
 }
 
 void Win32PlatformFrame::paint()
@@ -342,11 +331,7 @@ void Win32PlatformFrame::paint()
     // Anything invalidated since the last flush (the first paint, a lost
     // device) is drawn before the picture is shown.
     drawPending();
-    if (windowDC && screenDC) {
-        const RECT& area = paintInfo.rcPaint;
-        BitBlt(windowDC, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               screenDC, area.left, area.top, SRCCOPY);
-    }
+    if (windowDC) showBackBuffer(windowDC, paintInfo.rcPaint);
     EndPaint(window, &paintInfo);
 }
 

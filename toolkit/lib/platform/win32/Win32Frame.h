@@ -21,12 +21,12 @@ class D2DBitmapCache;
 // A frame's window on Windows: a WS_CHILD window of the host's HWND.
 //
 // Drawing: views draw with Direct2D into a back buffer (a WIC bitmap), and
-// flush() draws only the invalidated rectangles; those rectangles alone are
-// then copied to a GDI bitmap of the window's size, from which WM_PAINT
-// fills what the system asks for. So nothing half-drawn ever appears, an
-// uncovered window is repainted without drawing a view, and the picture
-// reaches the screen through GDI, which every Windows (and Wine, whose
-// GPU-drawn child windows stay off the screen) shows. The Direct2D target
+// flush() draws only the invalidated rectangles; WM_PAINT then shows what
+// the system asks for straight from the back buffer's pixels
+// (SetDIBitsToDevice, no copy in between). So nothing half-drawn ever
+// appears, an uncovered window is repainted without drawing a view, and
+// the picture reaches the screen through GDI, which every Windows (and
+// Wine, whose GPU-drawn child windows stay off the screen) shows. The Direct2D target
 // is a device resource: when EndDraw reports it lost
 // (D2DERR_RECREATE_TARGET), it and everything made on it are dropped, and
 // the next draw makes a new one and repaints everything.
@@ -91,10 +91,10 @@ private:
     bool ensureTargets();
     // Drops the Direct2D target and what was made on it (a lost device).
     void releaseTargets();
-    // Drops the target, the back buffer and the GDI copy (a new size).
+    // Drops the target and the back buffer (a new size).
     void releaseSurfaces();
-    // Copies `rect` of the back buffer to the GDI bitmap.
-    void copyToScreenBitmap(const CRect& rect);
+    // Shows `area` (window pixels) of the back buffer in `windowDC`.
+    void showBackBuffer(HDC windowDC, const RECT& area);
     HRESULT endDraw(HRESULT result);
     void onDeviceLost();
     void invalidateAll();
@@ -120,11 +120,6 @@ private:
     HWND window = nullptr;
     IWICBitmap* backBuffer = nullptr;
     ID2D1RenderTarget* target = nullptr;
-    // The GDI bitmap (top-down BGRA, selected into `screenDC`) and its pixels.
-    HDC screenDC = nullptr;
-    HBITMAP screenBitmap = nullptr;
-    HGDIOBJ previousBitmap = nullptr;
-    uint8_t* screenPixels = nullptr;
     // The pictures uploaded to the back buffer's device; emptied with it.
     std::unique_ptr<D2DBitmapCache> bitmaps;
     std::vector<CRect> pending;
