@@ -26,4 +26,13 @@ inline void addDirtyRect(std::vector<CRect>& pending, const CRect& rect)
     pending.push_back(merged);
 }
 
+// The same for a window that draws whole pixels: `rect` is widened to the
+// pixels it touches, and an empty rectangle adds nothing.
+inline void addDirtyPixels(std::vector<CRect>& pending, const CRect& rect)
+{
+    CRect pixels(rect);
+    pixels.makeIntegral();
+    if (!pixels.isEmpty()) addDirtyRect(pending, pixels);
+}
+
 }  // namespace VSTGUI

@@ -171,13 +171,7 @@ bool Win32PlatformFrame::setSize(const CRect& size)
     return true;
 }
 
-void Win32PlatformFrame::invalidRect(const CRect& rect)
-{
-    CRect merged(rect);
-    merged.makeIntegral();
-    if (merged.isEmpty()) return;
-    addDirtyRect(pending, merged);
-}
+void Win32PlatformFrame::invalidRect(const CRect& rect) { addDirtyPixels(pending, rect); }
 
 void Win32PlatformFrame::invalidateAll()
 {

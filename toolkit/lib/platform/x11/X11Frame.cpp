@@ -289,13 +289,7 @@ bool X11PlatformFrame::setSize(const CRect& size)
     return true;
 }
 
-void X11PlatformFrame::invalidRect(const CRect& rect)
-{
-    CRect merged(rect);
-    merged.makeIntegral();
-    if (merged.isEmpty()) return;
-    addDirtyRect(pending, merged);
-}
+void X11PlatformFrame::invalidRect(const CRect& rect) { addDirtyPixels(pending, rect); }
 
 void X11PlatformFrame::flush()
 {
