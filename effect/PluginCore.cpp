@@ -56,6 +56,7 @@ PluginCore::PluginCore()
     initPluginParameters();
     initPluginPresets();
     updateBlockConstants();
+    describeTail();
 }
 
 void PluginCore::updateBlockConstants()
@@ -77,7 +78,7 @@ void PluginCore::fillDescription()
     description.pluginType = PluginTypes::kEffect;
     description.sideChain = true;
     description.latencySamples = 0;
-    description.tailTimeMs = 0.0;
+    // tailTimeMs is worked out for each sample rate by describeTail.
     description.infiniteTail = false;
     description.vendorCode = fourCharCode('b', 'M', 's', 'L');
     description.productCode = PluginIdentity::kProductCode;
@@ -122,6 +123,118 @@ double PluginCore::allPassGain(double attenuationDb)
     return -std::pow(10.0, attenuationDb * 0.05);
 }
 
+// --- the tail ---------------------------------------------------------------------------------
+
+namespace {
+
+// Output below this is silence to hosts (-140 dBFS). The bound aims a little
+// lower so that rounding to a float sample cannot lift a sample onto it.
+constexpr double kTailThreshold = 1e-7;
+constexpr double kTailTarget = 0.98 * kTailThreshold;
+// Share of the target left to the all-pass memory that outlives the combs.
+constexpr double kAllPassShare = 0.01;
+
+// Sum over the impulse response of an all-pass with gain magnitude g:
+// |g| at lag 0, then (1 - g^2) g^(j-1) at lag jD.
+double allPassResponseSum(double g) { return 1.0 + 2.0 * g; }
+
+// Delay passes after which the rest of an all-pass's response sum, which is
+// (1 + |g|) |g|^passes, is at most `limit`.
+int64_t allPassPassesBelow(double g, double limit)
+{
+    if (g <= 0.0) return 0;
+    const double passes = std::log(limit / (1.0 + g)) / std::log(g);
+    return std::max<int64_t>(0, static_cast<int64_t>(std::ceil(passes)));
+}
+
+}  // namespace
+
+double PluginCore::parameterMaximum(int32_t controlId) const
+{
+    const PluginParameter* parameter = findParameterById(controlId);
+    return parameter != nullptr ? parameter->maximum() : 0.0;
+}
+
+// A bound, not a measurement: with every input sample within +-1 before it
+// stops, the largest the output can be `lag` samples later, worked out from the
+// filters' own equations at their slowest setting.
+//
+// - A comb y[n] = x[n] + g y[n - D] holds at most 1 / (1 - |g|); once its input
+//   is silent each pass of D samples multiplies its memory by g. Every comb
+//   runs with the first comb's gain after a synchronisation, and that gain has
+//   the largest magnitude of the per-comb gains of a fresh build too, so it
+//   bounds them all. Its magnitude grows with Rev Time: the longest Rev Time
+//   rings longest.
+// - The two all-passes scale what reaches them by at most the sum of their
+//   impulse responses' magnitudes; their own memory dies within `settleLag`
+//   samples down to a sliver of the target.
+// - The mix scales the reverberated signal by volume * gain * wet / (1 + 2 wet),
+//   largest at the tops of all three; the dry signal is silent.
+double PluginCore::tailBoundSamples(const ScalingColumn& column) const
+{
+    const double rate = static_cast<double>(integerSampleRate);
+    const double wet = parameterMaximum(controlID::m_dWetLevel);
+    const double loudestMix = parameterMaximum(controlID::m_dVolume) *
+                              parameterMaximum(controlID::m_dGain) * wet / (1.0 + 2.0 * wet);
+    const double g = std::fabs(combGain(combDelayMs1, parameterMaximum(controlID::m_dRevTime)));
+    if (!(loudestMix > 0.0) || !(g < 1.0) || !(rate > 0.0)) return 0.0;
+    const double combPeak = 1.0 / (1.0 - g);
+
+    const ReverbSettings settings = settingsFor(column);
+    const std::array<double, 4> combDelays = {settings.combDelay1, settings.combDelay2,
+                                              settings.combDelay3, settings.combDelay4};
+    const std::array<double, 2> allPassDelays = {settings.allPassDelay1, settings.allPassDelay2};
+    const std::array<double, 2> allPassGains = {std::fabs(allPassGain1), std::fabs(allPassGain2)};
+    auto wholeSamples = [](double delay) {
+        return std::max<int64_t>(1, static_cast<int64_t>(delay));
+    };
+
+    // The all-pass pair's response beyond settleLag: each filter's part beyond
+    // half of it, times the other filter's whole sum, one half of the share each.
+    const double responseSum =
+        allPassResponseSum(allPassGains[0]) * allPassResponseSum(allPassGains[1]);
+    const double combsPeak = 4.0 * combPeak;
+    int64_t settleLag = 0;
+    for (size_t filter = 0; filter < 2; ++filter) {
+        const double other = allPassResponseSum(allPassGains[1 - filter]);
+        const double limit = kAllPassShare * kTailTarget / (2.0 * loudestMix * combsPeak * other);
+        const int64_t passes = allPassPassesBelow(allPassGains[filter], limit);
+        settleLag = std::max(settleLag, 2 * passes * wholeSamples(allPassDelays[filter]));
+    }
+
+    // The combs' memory `lag` samples after the input stopped.
+    auto combsBound = [&](int64_t lag) {
+        double sum = 0.0;
+        for (double delay : combDelays) {
+            const int64_t passes = lag / wholeSamples(delay) + 1;
+            sum += combPeak * std::pow(g, static_cast<double>(passes));
+        }
+        return sum;
+    };
+    const double combLimit = (1.0 - kAllPassShare) * kTailTarget / (loudestMix * responseSum);
+    // combsBound never grows with the lag: find its first lag under the limit.
+    int64_t low = 0;
+    int64_t high = 1;
+    while (combsBound(high) > combLimit) high *= 2;
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (combsBound(middle) > combLimit)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<double>(low + settleLag);
+}
+
+void PluginCore::describeTail()
+{
+    // The left reverberator always uses the left column; the right one takes
+    // the wide column in wide mode. Either may be the longer.
+    const double samples = std::max(tailBoundSamples(kLeftColumn), tailBoundSamples(kWideColumn));
+    const double rate = static_cast<double>(integerSampleRate);
+    description.tailTimeMs = rate > 0.0 ? samples * 1000.0 / rate : 0.0;
+}
+
 ReverbSettings PluginCore::settingsFor(const ScalingColumn& column) const
 {
     const double rate = static_cast<double>(integerSampleRate);
@@ -159,6 +272,7 @@ bool PluginCore::reset(ResetSettings& settings)
     const int64_t truncated = truncateToInt64(settings.sampleRate);
     integerSampleRate = static_cast<int32_t>(std::clamp<int64_t>(truncated, 0, INT32_MAX));
     rebuildBothReverbs();
+    describeTail();
     return PluginBase::reset(settings);
 }
 

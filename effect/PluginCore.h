@@ -109,6 +109,13 @@ private:
     void renderChunk(const AudioBlockInfo& block, uint32_t start, int32_t count);
     static double allPassGain(double attenuationDb);
     void updateBlockConstants();
+    // The tail hosts are told: the longest the output can stay at or above
+    // -140 dBFS after full-scale input stops, over every setting the
+    // parameters allow, at the current sample rate. Set with each reset, so it
+    // never changes while audio runs.
+    void describeTail();
+    double tailBoundSamples(const ScalingColumn& column) const;
+    double parameterMaximum(int32_t controlId) const;
 
     int32_t integerSampleRate = 0;  // all delay arithmetic uses this
     // The reverb network's design constants.

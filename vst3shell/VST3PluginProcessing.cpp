@@ -165,7 +165,8 @@ uint32 PLUGIN_API VST3Plugin::getTailSamples()
     if (description.infiniteTail) {
         return kInfiniteTail;
     }
-    const double samples = description.tailTimeMs * 0.001 * processSetup.sampleRate;
+    // Rounded up: a tail cut one sample short cuts the reverb off.
+    const double samples = std::ceil(description.tailTimeMs * 0.001 * processSetup.sampleRate);
     if (!(samples > 0.0)) {
         return kNoTail;
     }

@@ -1,5 +1,7 @@
 #include "PluginCore.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,7 +85,9 @@ TEST(PluginDescription, IdentityAndChannelPairs)
     EXPECT_EQ(d.vendorName, "Brightmoss Labs");
     EXPECT_TRUE(d.sideChain);
     EXPECT_EQ(d.latencySamples, 0u);
-    EXPECT_EQ(d.tailTimeMs, 0.0);
+    // The reverb rings for seconds after its input stops.
+    EXPECT_GT(d.tailTimeMs, 1000.0);
+    EXPECT_TRUE(std::isfinite(d.tailTimeMs));
     EXPECT_FALSE(d.infiniteTail);
     EXPECT_EQ(d.vendorCode, 0x624D734Cu);  // "bMsL"
     EXPECT_EQ(d.productCode, 0x7E506B36u);

@@ -189,10 +189,11 @@ TEST_F(BusTest, ProcessesOnly32BitSamples)
     EXPECT_EQ(plugin->component()->setActive(false), kResultOk);
 }
 
-TEST_F(BusTest, ReportsNoLatencyAndNoTail)
+TEST_F(BusTest, ReportsNoLatencyAndAFiniteTail)
 {
     EXPECT_EQ(plugin->processor()->getLatencySamples(), 0u);
-    EXPECT_EQ(plugin->processor()->getTailSamples(), kNoTail);
+    EXPECT_GT(plugin->processor()->getTailSamples(), 0u);
+    EXPECT_NE(plugin->processor()->getTailSamples(), kInfiniteTail);
     EXPECT_EQ(plugin->processor()->setProcessing(true), kNotImplemented);
     FUnknownPtr<IProcessContextRequirements> requirements(plugin->processor());
     ASSERT_TRUE(requirements);
