@@ -327,7 +327,9 @@ bool PluginCore::beginBlock(AudioBlockInfo& block)
 {
     // An empty queue has nothing due at any frame: skip the per-frame calls.
     blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
-    if (++blockCounter >= syncPeriodBlocks) {
+    // A loaded state or a new set-up is in force from the first sample; other
+    // changes wait for the regular synchronisation.
+    if (takeRefreshRequest() || ++blockCounter >= syncPeriodBlocks) {
         blockCounter = 0;
         refreshBoundVariables();
     }

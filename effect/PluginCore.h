@@ -29,6 +29,8 @@
 // block, beginBlock copies every parameter into its bound member and reacts
 // to Rev Time (new comb gains, tail kept) and wide mode (both reverberators
 // rebuilt from silence). Host changes therefore apply up to four blocks late.
+// The first block after a reset or a loaded state synchronises at once, and
+// the count of four starts again from it.
 class PluginCore final : public PluginBase {
 public:
     PluginCore();

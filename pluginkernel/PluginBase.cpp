@@ -9,6 +9,7 @@ PluginBase::~PluginBase() = default;
 bool PluginBase::reset(ResetSettings& settings)
 {
     for (const auto& parameter : parameters) parameter->retimeSmoother(settings.sampleRate);
+    requestRefresh();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "PluginParameter.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -107,6 +108,12 @@ public:
     // Block-rate pass: writes every bound variable and reports each to
     // parameterUpdated, changed or not.
     void refreshBoundVariables();
+    // Asks for the next block to start with refreshBoundVariables, whatever
+    // the kernel's cadence: values loaded as a whole (a saved state) must be
+    // in force from the first sample that follows. reset() asks for it too.
+    // Any thread; a kernel whose cadence is slower than every block honours
+    // it through takeRefreshRequest in its beginBlock.
+    void requestRefresh() { refreshRequested.store(true, std::memory_order_release); }
     bool refreshBoundVariable(int32_t controlId);
     // Reads every meter's bound variable into its value; true when meters exist.
     bool collectMeterValues();
@@ -163,6 +170,13 @@ protected:
     template <class FrameCall>
     bool runFrameLoop(AudioBlockInfo& block, FrameCall&& callFrame);
 
+    // True once after each requestRefresh (and at the first block). Audio thread.
+    bool takeRefreshRequest()
+    {
+        return refreshRequested.load(std::memory_order_relaxed) &&
+               refreshRequested.exchange(false, std::memory_order_acquire);
+    }
+
     KernelDescription description;
     double sampleRate = 44100.0;  // stored by the derived reset
     uint32_t bitDepth = 16;
@@ -186,6 +200,7 @@ private:
     std::vector<PluginParameter*> meterParameters;
 
     IPluginHostConnector* hostConnector = nullptr;  // not owned
+    std::atomic<bool> refreshRequested{true};
     std::vector<std::unique_ptr<PresetInfo>> presets;
 };
 

@@ -73,6 +73,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
     parameterQueues.clear();
     shellBypass.store(false, std::memory_order_relaxed);
     sideChainEnabled = false;
+    instrument = false;
     sampleAccurateAutomation = false;
     automationGranularity = 1;
 
@@ -105,6 +106,7 @@ void VST3Plugin::copyKernelDescription()
     sideChainEnabled = description.sideChain;
     sampleAccurateAutomation = description.sampleAccurateAutomation;
     automationGranularity = static_cast<int32_t>(description.automationGranularity);
+    instrument = pluginRegistration().pluginType == PluginTypes::kInstrument;
 }
 
 void VST3Plugin::buildBuses()
@@ -272,6 +274,10 @@ tresult VST3Plugin::selectFactoryPreset(ParamValue value)
         core->storeParameterValue(static_cast<int32_t>(entry.controlId), entry.value);
         const ParamValue normalized = plainParamToNormalized(entry.controlId, entry.value);
         result = SingleComponentEffect::setParamNormalized(entry.controlId, normalized);
+    }
+    // Every value moved behind the host's back: hosts that cache values reread them.
+    if (componentHandler != nullptr) {
+        componentHandler->restartComponent(kParamValuesChanged);
     }
     return result;
 }

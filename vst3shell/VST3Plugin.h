@@ -144,6 +144,8 @@ private:
     // Written by process (Bypass changes) and by a state load on the main thread.
     std::atomic<bool> shellBypass{false};
     bool sideChainEnabled = false;
+    // From the registration, read once in initialize: process needs no more of it.
+    bool instrument = false;
     // One per kernel parameter position, only with sample-accurate automation.
     std::vector<std::unique_ptr<VSTParamUpdateQueue>> parameterQueues;
     int32_t automationGranularity = 1;

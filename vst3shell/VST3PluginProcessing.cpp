@@ -209,7 +209,6 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     }
     applyHostParameterChanges(data);
 
-    const bool instrument = pluginRegistration().pluginType == PluginTypes::kInstrument;
     const bool haveInput = instrument || (data.numInputs > 0 && data.inputs != nullptr);
     const bool haveOutput = data.numOutputs > 0 && data.outputs != nullptr;
     // 64-bit buffers share the pointer slot with 32-bit ones: never read them as floats.
@@ -304,9 +303,10 @@ void VST3Plugin::applyHostParameterChanges(ProcessData& data)
         if (queue == nullptr) {
             continue;
         }
+        // A queue without points says nothing; the changes after it still count.
         const int32 pointCount = queue->getPointCount();
         if (pointCount <= 0) {
-            break;
+            continue;
         }
         const ParamID id = queue->getParameterId();
         int32 offset = 0;

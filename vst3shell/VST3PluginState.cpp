@@ -103,6 +103,8 @@ tresult PLUGIN_API VST3Plugin::setState(IBStream* state)
         return kResultFalse;
     }
     shellBypass.store(bypass, std::memory_order_relaxed);
+    // A reopened project sounds as saved from its first sample.
+    core->requestRefresh();
     setParamNormalized(kBypassParamId, bypass ? 1.0 : 0.0);
     return kResultOk;
 }
@@ -127,6 +129,8 @@ tresult PLUGIN_API VST3Plugin::setComponentState(IBStream* state)
         return kResultFalse;
     }
     shellBypass.store(bypass, std::memory_order_relaxed);
+    // The host shows the bypass it will hear.
+    SingleComponentEffect::setParamNormalized(kBypassParamId, bypass ? 1.0 : 0.0);
     return kResultOk;
 }
 

@@ -40,11 +40,14 @@ struct ResetCore {
         core->reset(settings);
     }
     void set(int32_t id, double value) { core->storeParameterValue(id, value); }
-    // Stores values as a host does, then runs the four blocks that bring them in.
+    // Stores values as a host does, then runs silent blocks up to the
+    // synchronisation that brings them in.
     void setAndSync(std::initializer_list<std::pair<int32_t, double>> values)
     {
         for (const auto& [id, value] : values) set(id, value);
-        harness.runSilence(4 - core->getBlockCounter());
+        do {
+            harness.runSilence(1);
+        } while (core->getBlockCounter() != 0);
     }
 };
 
@@ -128,26 +131,28 @@ TEST(PluginCore, GainsAreIndividualAfterResetAndSharedAfterSynchronisation)
     }
 }
 
-TEST(PluginCore, FirstSynchronisationHappensInTheFourthBlock)
+TEST(PluginCore, FirstBlockAfterAResetSynchronisesThenEveryFourth)
 {
     ResetCore c;
     c.set(controlID::m_uOffOn, 1);
     c.set(controlID::m_dRevTime, 1.0);
     const Block input = {impulse(32), impulse(32)};
-    for (int block = 1; block <= 3; ++block) {
-        EXPECT_EQ(c.harness.run(input, 2), input) << "block " << block << " is still dry";
-        EXPECT_NEAR(c.core->leftReverb().comb1.gain, -0.69027, 1e-5);
-    }
-    const Block fourth = c.harness.run(input, 2);
-    EXPECT_NE(fourth, input);
+    EXPECT_NE(c.harness.run(input, 2), input) << "the settings are in force from the first sample";
     EXPECT_EQ(c.core->getBlockCounter(), 0);
     EXPECT_DOUBLE_EQ(c.core->leftReverb().comb4.gain, -std::pow(10.0, -0.003 * 26.83 / 1.0));
-    // Then every fourth block.
+    // Changes that arrive while processing wait for every fourth block.
     c.set(controlID::m_dRevTime, 2.0);
     c.harness.runSilence(3);
     EXPECT_DOUBLE_EQ(c.core->rightReverb().comb4.gain, -std::pow(10.0, -0.003 * 26.83 / 1.0));
     c.harness.runSilence(1);
     EXPECT_DOUBLE_EQ(c.core->rightReverb().comb4.gain, -std::pow(10.0, -0.003 * 26.83 / 2.0));
+    // Values loaded as a whole ask for the next block, and the count restarts there.
+    c.harness.runSilence(1);
+    c.set(controlID::m_dRevTime, 0.5);
+    c.core->requestRefresh();
+    c.harness.runSilence(1);
+    EXPECT_DOUBLE_EQ(c.core->rightReverb().comb4.gain, -std::pow(10.0, -0.003 * 26.83 / 0.5));
+    EXPECT_EQ(c.core->getBlockCounter(), 0);
 }
 
 TEST(PluginCore, RoutingWithTheEffectOff)
@@ -322,8 +327,9 @@ TEST(PluginCore, ResetWithWideModeOnBeforeItWasApplied)
     // The member says wide but no rebuild has applied it: reset builds the right
     // reverberator wide, and the next synchronisation rebuilds both once more.
     ResetCore d;
+    d.harness.runSilence(1);  // the reset's own synchronisation
     d.set(controlID::m_uWideModeOFFON, 1);
-    d.harness.runSilence(3);
+    d.harness.runSilence(2);
     ResetSettings settings{44100.0, 32};
     // Bring the member in without a wide rebuild: refresh the bound variable only.
     d.core->refreshBoundVariable(controlID::m_uWideModeOFFON);
@@ -331,7 +337,7 @@ TEST(PluginCore, ResetWithWideModeOnBeforeItWasApplied)
     EXPECT_EQ(delays(d.core->rightReverb())[0], 1774);
     EXPECT_EQ(d.core->getAppliedWideMode(), 0);
     d.set(controlID::m_uOffOn, 1);
-    d.harness.runSilence(1);  // fourth block: synchronises
+    d.harness.runSilence(1);  // the first block after a reset synchronises
     EXPECT_EQ(d.core->getAppliedWideMode(), 1);
 }
 

@@ -230,8 +230,14 @@ TEST_F(ControllerTest, SelectingTheFactoryPresetSetsEveryListedParameter)
     }
     ASSERT_NE(saveState(), defaults);
     const ParamValue programBefore = controller().getParamNormalized(Ids::program);
+    handler.clear();
 
     EXPECT_EQ(controller().setParamNormalized(Ids::program, 0.0), kResultTrue);
+    // Hosts that cache values are told to reread them all.
+    ASSERT_EQ(handler.edits().size(), 1u);
+    EXPECT_EQ(handler.edits()[0].call,
+              TarrowHost::RecordingComponentHandler::Call::RestartComponent);
+    EXPECT_EQ(handler.edits()[0].flags, kParamValuesChanged);
     EXPECT_EQ(saveState(), defaults);
     EXPECT_NEAR(controller().getParamNormalized(Ids::volume), 1.0, 1e-6);
     EXPECT_NEAR(controller().getParamNormalized(Ids::gain), 0.66, 1e-6);

@@ -50,6 +50,40 @@ inline std::string narrowText(const TChar* text)
     return buffer;
 }
 
+// An instance created, initialised and negotiated to stereo in and out; set
+// up at `sampleRate` and made active only when `activate` is set, so a test
+// can load a state first as a host reopening a project does.
+inline std::unique_ptr<TarrowHost::PluginInstance> createStereoInstance(
+    TarrowHost::PluginModule& module, FUnknown* hostContext)
+{
+    std::string error;
+    auto instance = TarrowHost::PluginInstance::create(*module.factory(), 0, error);
+    EXPECT_NE(instance, nullptr) << error;
+    if (!instance) {
+        return nullptr;
+    }
+    EXPECT_EQ(instance->initialize(hostContext), kResultOk);
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement stereoOut = SpeakerArr::kStereo;
+    EXPECT_EQ(instance->processor()->setBusArrangements(&stereo, 1, &stereoOut, 1), kResultTrue);
+    return instance;
+}
+
+inline void startProcessing(TarrowHost::PluginInstance& instance, double sampleRate,
+                            int32 maxBlockSize)
+{
+    ProcessSetup setup{kRealtime, kSample32, maxBlockSize, sampleRate};
+    EXPECT_EQ(instance.processor()->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(instance.component()->setActive(true), kResultOk);
+    instance.processor()->setProcessing(true);
+}
+
+inline void stopProcessing(TarrowHost::PluginInstance& instance)
+{
+    instance.processor()->setProcessing(false);
+    instance.component()->setActive(false);
+}
+
 // Loads the bundle once per test (so every test starts from a fresh module).
 class BundleTest : public ::testing::Test {
 protected:

@@ -99,6 +99,42 @@ TEST_F(ProcessTest, AppliesEachChangesLastPointAtBlockStart)
     }
 }
 
+// A host may list a queue that holds no point; the changes after it count all the same.
+TEST_F(ProcessTest, AQueueWithoutPointsHidesNoChangeAfterIt)
+{
+    constexpr int32 kLongBlock = 1024;
+    auto render = [&](bool withEmptyQueue) {
+        auto instance = createStereoInstance(*module, &hostContext);
+        startProcessing(*instance, 44100.0, kLongBlock);
+        TarrowHost::ProcessBlock longBlock({2, 2}, {2}, kLongBlock);
+        std::vector<float> out;
+        for (int b = 0; b < 12; ++b) {
+            longBlock.prepare(kLongBlock);
+            if (b == 0) {
+                if (withEmptyQueue) {
+                    int32 index = 0;
+                    longBlock.inputChanges().addParameterData(Ids::gain, index);
+                }
+                longBlock.inputChanges().addChange(Ids::offOn, 1.0);
+                longBlock.inputChanges().addChange(Ids::wetLevel, 1.0);
+            }
+            for (int32 i = 0; i < kLongBlock; ++i) {
+                const float x = ((b * kLongBlock + i) % 97 == 0) ? 0.5f : 0.0f;
+                longBlock.input(0, 0)[i] = x;
+                longBlock.input(0, 1)[i] = -x;
+            }
+            EXPECT_EQ(instance->processor()->process(longBlock.data()), kResultOk);
+            for (size_t c = 0; c < 2; ++c) {
+                out.insert(out.end(), longBlock.output(0, c), longBlock.output(0, c) + kLongBlock);
+            }
+        }
+        stopProcessing(*instance);
+        return out;
+    };
+    const std::vector<float> plain = render(false);
+    EXPECT_EQ(render(true), plain);
+}
+
 TEST_F(ProcessTest, IgnoresIdsTheKernelDoesNotKnow)
 {
     const auto before = saveState();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace TarrowTest {
 namespace {
@@ -182,12 +183,82 @@ TEST_F(StateTest, ControllerStateMovesParameterObjectsOnly)
               kResultOk);
     EXPECT_DOUBLE_EQ(plugin->controller()->getParamNormalized(Ids::wetLevel), 0.5);
     EXPECT_NEAR(plugin->controller()->getParamNormalized(Ids::inputChannel), 2.0 / 3.0, 1e-12);
-    // The Bypass object stays; the shell's bypass flag follows the stream.
-    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 0.0);
+    // The Bypass object follows the stream with the shell's flag: the host
+    // shows the bypass it hears.
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 1.0);
     ByteVector expectedKernel = kernelBefore;
     expectedKernel[80] = 1;
     EXPECT_EQ(saveState(), expectedKernel);
+    state[80] = 0;
+    EXPECT_EQ(plugin->controller()->setComponentState(TarrowHost::streamWithBytes(state)),
+              kResultOk);
+    EXPECT_EQ(plugin->controller()->getParamNormalized(Ids::bypass), 0.0);
     EXPECT_EQ(plugin->controller()->setComponentState(nullptr), kInvalidArgument);
+}
+
+// A host reopening a project loads the state into a fresh instance, before or
+// after activating it, after any number of idle blocks; either way the first
+// block already sounds as saved, so two bounces of the project are equal.
+TEST_F(StateTest, ReopenedProjectSoundsAsSavedFromItsFirstSample)
+{
+    constexpr int32 kLongBlock = 1024;
+    enum class Load { BeforeActivation, AfterIdleBlocks, ThenSettle };
+    auto render = [&](const ByteVector& saved, Load load) {
+        auto instance = createStereoInstance(*module, &hostContext);
+        TarrowHost::ProcessBlock longBlock({2, 2}, {2}, kLongBlock);
+        auto runSilence = [&](int blocks) {
+            for (int b = 0; b < blocks; ++b) {
+                longBlock.prepare(kLongBlock);
+                longBlock.fillInput(0, 0.0f);
+                EXPECT_EQ(instance->processor()->process(longBlock.data()), kResultOk);
+            }
+        };
+        if (load == Load::BeforeActivation) {
+            EXPECT_EQ(instance->component()->setState(TarrowHost::streamWithBytes(saved)),
+                      kResultOk);
+        }
+        startProcessing(*instance, 48000.0, kLongBlock);
+        if (load != Load::BeforeActivation) {
+            runSilence(2);  // idle cycles before the load, mid-way to a synchronisation
+            EXPECT_EQ(instance->component()->setState(TarrowHost::streamWithBytes(saved)),
+                      kResultOk);
+        }
+        if (load == Load::ThenSettle) {
+            runSilence(4);  // in force whatever the cadence
+        }
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        std::vector<float> out;
+        for (int b = 0; b < 12; ++b) {
+            longBlock.prepare(kLongBlock);
+            for (int32 i = 0; i < kLongBlock; ++i) {
+                longBlock.input(0, 0)[i] = noise(random);
+                longBlock.input(0, 1)[i] = noise(random);
+            }
+            EXPECT_EQ(instance->processor()->process(longBlock.data()), kResultOk);
+            for (size_t c = 0; c < 2; ++c) {
+                out.insert(out.end(), longBlock.output(0, c), longBlock.output(0, c) + kLongBlock);
+            }
+        }
+        stopProcessing(*instance);
+        return out;
+    };
+
+    ByteVector saved = hexBytes(kDefaultState);
+    putDouble(saved, Position::offOn, 1.0);
+    putDouble(saved, Position::wetLevel, 1.0);
+    putDouble(saved, Position::revTime, 1.6);
+    const std::vector<float> settled = render(saved, Load::ThenSettle);
+    EXPECT_EQ(render(saved, Load::BeforeActivation), settled);
+    EXPECT_EQ(render(saved, Load::AfterIdleBlocks), settled);
+
+    // Wide mode rebuilds the reverberators at the synchronisation that brings
+    // it in, with per-comb gains until the next one; a reopened project makes
+    // that synchronisation at its first block, however it was loaded.
+    putDouble(saved, Position::wideMode, 1.0);
+    const std::vector<float> wide = render(saved, Load::BeforeActivation);
+    EXPECT_NE(wide, settled);
+    EXPECT_EQ(render(saved, Load::AfterIdleBlocks), wide);
 }
 
 }  // namespace

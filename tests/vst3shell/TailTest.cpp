@@ -38,17 +38,9 @@ protected:
     void SetUp() override
     {
         BundleTest::SetUp();
-        std::string error;
-        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-        ASSERT_NE(plugin, nullptr) << error;
-        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
-        SpeakerArrangement stereo = SpeakerArr::kStereo;
-        SpeakerArrangement stereoOut = SpeakerArr::kStereo;
-        ASSERT_EQ(plugin->processor()->setBusArrangements(&stereo, 1, &stereoOut, 1), kResultTrue);
-        ProcessSetup setup{kRealtime, kSample32, kBlock, GetParam().sampleRate};
-        ASSERT_EQ(plugin->processor()->setupProcessing(setup), kResultOk);
-        ASSERT_EQ(plugin->component()->setActive(true), kResultOk);
-        plugin->processor()->setProcessing(true);
+        plugin = createStereoInstance(*module, &hostContext);
+        ASSERT_NE(plugin, nullptr);
+        startProcessing(*plugin, GetParam().sampleRate, kBlock);
         block = std::make_unique<TarrowHost::ProcessBlock>(std::vector<int32>{2, 2},
                                                            std::vector<int32>{2}, kBlock);
     }
@@ -56,8 +48,7 @@ protected:
     void TearDown() override
     {
         if (plugin) {
-            plugin->processor()->setProcessing(false);
-            plugin->component()->setActive(false);
+            stopProcessing(*plugin);
             plugin.reset();
         }
         BundleTest::TearDown();
