@@ -1,10 +1,12 @@
 #include "PresetCodeWriter.h"
 
+#include "NumberText.h"
 #include "PluginGUI.h"
 
 #include "lib/CFileStream.h"
 #include "lib/CNewFileSelector.h"
 
+#include <locale>
 #include <sstream>
 
 std::string presetNameForPath(const std::string& path)
@@ -19,8 +21,10 @@ std::string presetCodeText(const std::string& name,
                            const std::vector<std::unique_ptr<PluginParameter>>& parameters,
                            const std::function<double(uint32_t)>& valueOf)
 {
-    // Default stream formatting: six significant digits, shortest form.
+    // Values as a default-formatted stream writes them in the "C" locale (six
+    // significant digits, shortest form), whatever locale the host has set.
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << "\tint index = 0;\t/*** declare this once at the top of the presets function, "
            "comment out otherwise */\n"
         << "\t// --- Plugin Preset: " << name << "\n"
@@ -31,7 +35,7 @@ std::string presetCodeText(const std::string& name,
         if (parameter == nullptr) continue;
         const auto id = static_cast<uint32_t>(parameter->controlId());
         out << "\tsetPresetParameter(" << name << "->presetParameters, " << id << ", "
-            << valueOf(id) << ");\t// --- " << parameter->name() << "\n";
+            << NumberText::general(valueOf(id)) << ");\t// --- " << parameter->name() << "\n";
     }
     if (parameters.size() > 1) out << "\taddPreset(" << name << ");\n\n";
     return out.str();

@@ -1,20 +1,17 @@
 #include "TypedValue.h"
 
-#include <cerrno>
+#include "NumberText.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace VSTGUI {
 
 std::optional<float> typedValue(const std::string& text, double minimum, double maximum)
 {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const float parsed = std::strtof(start, &end);
-    if (end == start || errno == ERANGE || !std::isfinite(parsed)) return std::nullopt;
+    const auto typed = NumberText::typedFloat(text);
+    if (!typed || !typed->inRange || !std::isfinite(typed->value)) return std::nullopt;
     // A typed value outside the range would reach the kernel unchecked.
-    return static_cast<float>(std::fmin(std::fmax(parsed, minimum), maximum));
+    return static_cast<float>(std::fmin(std::fmax(typed->value, minimum), maximum));
 }
 
 }  // namespace VSTGUI

@@ -6,10 +6,12 @@
 #include "CustomControls.h"
 #include "CustomViews.h"
 #include "KnobLinkController.h"
+#include "NumberText.h"
 #include "PluginGUI.h"
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace VSTGUI {
 
@@ -22,6 +24,14 @@ CPoint readIntegerPair(const std::string& text)
     if (comma == std::string::npos) return {};
     return {static_cast<CCoord>(std::strtol(text.c_str(), nullptr, 10)),
             static_cast<CCoord>(std::strtol(text.c_str() + comma + 1, nullptr, 10))};
+}
+
+// The number `text` starts with (as strtod reads it in the "C" locale, in
+// every locale), 0 without one.
+double leadingNumber(std::string_view text)
+{
+    const auto number = NumberText::leadingDouble(text);
+    return number ? number->value : 0.0;
 }
 
 // The attributes a named view is built from; `missing` turns true as soon
@@ -59,7 +69,7 @@ struct ViewAttributes {
     double requiredNumber(const char* name)
     {
         const std::string* text = required(name);
-        return text ? std::strtod(text->c_str(), nullptr) : 0.0;
+        return text ? leadingNumber(*text) : 0.0;
     }
     // The tag and listener of "control-tag"; without it, -1 and `fallback`.
     int32_t tag(IControlListener*& listener, IControlListener* fallback, bool isRequired)
@@ -218,11 +228,10 @@ CView* PluginGUI::createView(const UIAttributes& attributes, const IUIDescriptio
             const size_t heightAt = name.find("_H");
             const size_t zeroAt = name.find("_Z");
             if (heightAt != std::string::npos && zeroAt != std::string::npos) {
-                meter->setFrameHeight(std::strtod(name.c_str() + heightAt + 2, nullptr));
-                meter->setZeroFrame(std::strtod(name.c_str() + zeroAt + 2, nullptr));
+                meter->setFrameHeight(leadingNumber(std::string_view(name).substr(heightAt + 2)));
+                meter->setZeroFrame(leadingNumber(std::string_view(name).substr(zeroAt + 2)));
             }
-            meter->setFrameCount(
-                std::strtod(attributes.getAttributeValue("num-led")->c_str(), nullptr));
+            meter->setFrameCount(leadingNumber(*attributes.getAttributeValue("num-led")));
         }
         meter->detector().configureDetector(20.f, static_cast<float>(copy->meterAttackMs()),
                                             static_cast<float>(copy->meterReleaseMs()), true,

@@ -1,10 +1,10 @@
 #include "PluginParameter.h"
 
+#include "NumberText.h"
 #include "TaperConstants.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -242,9 +242,7 @@ std::string PluginParameter::displayText() const
 
     double shown = static_cast<double>(value());
     if (std::fabs(shown) < std::pow(10.0, -precision_)) shown = 0.0;
-    char buffer[400];  // "%f" of the largest double needs 317 characters
-    std::snprintf(buffer, sizeof buffer, "%.6f", shown);
-    std::string text = buffer;
+    std::string text = NumberText::fixed(shown, 6);
     if (text == "-inf" || text == "inf") return text;
 
     auto point = text.find('.');

@@ -35,6 +35,9 @@ packages=(
   dpkg-dev help2man lintian
   # the Windows installer
   nsis
+  # a German locale (decimal comma) for the tests that numbers read and write the same
+  # in every locale a host may set
+  locales
 )
 
 missing=()
@@ -44,15 +47,25 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}" >&2
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# The German locale the locale tests switch to; generated once, skipped when present.
+german_locale="de_DE.UTF-8"
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale $german_locale" >&2
+  "${sudo_cmd[@]}" sed -i "s/^# *\($german_locale UTF-8\)/\1/" /etc/locale.gen
+  if ! grep -q "^$german_locale UTF-8" /etc/locale.gen; then
+    echo "$german_locale UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo_cmd[@]}" locale-gen >&2
+fi

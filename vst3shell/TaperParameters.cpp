@@ -1,14 +1,14 @@
 #include "TaperParameters.h"
 
+#include "ParameterText.h"
 #include "TaperConstants.h"
-#include "TypedNumber.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace Steinberg {
 namespace Vst {
@@ -53,10 +53,7 @@ void TaperedParameter::startAt(ParamValue defaultActual)
 
 void TaperedParameter::toString(ParamValue normalized, String128 string) const
 {
-    UString wrapper(string, str16BufferSize(String128));
-    if (!wrapper.printFloat(toPlain(normalized), precision)) {
-        string[0] = 0;
-    }
+    writeNumberText(toPlain(normalized), precision, string);
 }
 
 bool TaperedParameter::fromString(const TChar* string, ParamValue& normalized) const
@@ -190,12 +187,11 @@ PeakParameter::PeakParameter(int32 flags, ParamID tag, const TChar* title)
 
 void PeakParameter::toString(ParamValue normalized, String128 string) const
 {
-    char text[32] = "-\xE2\x88\x9E";  // minus sign and U+221E, in UTF-8
+    std::string text = "-\xE2\x88\x9E";  // minus sign and U+221E, in UTF-8
     if (normalized > 0.0001) {
-        std::snprintf(text, sizeof(text), "%.3f",
-                      static_cast<double>(static_cast<float>(normalized)));
+        text = NumberText::fixed(static_cast<double>(static_cast<float>(normalized)), 3);
     }
-    String converted(text);
+    String converted(text.c_str());
     converted.toWideString(kCP_Utf8);
     converted.copyTo16(string, 0, 127);
 }

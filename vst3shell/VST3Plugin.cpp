@@ -2,9 +2,10 @@
 
 #include "EditorView.h"
 
+#include "LinearParameter.h"
 #include "NormalizedValue.h"
+#include "ParameterText.h"
 #include "TaperParameters.h"
-#include "TypedNumber.h"
 #include "WideText.h"
 
 #include "base/source/fstring.h"
@@ -138,8 +139,8 @@ void VST3Plugin::buildParameters()
         }
         addKernelParameter(*parameter);
     }
-    parameters.addParameter(new RangeParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0, 1.0,
-                                               0.0, 0, kBypassFlags, kRootUnitId));
+    parameters.addParameter(new LinearParameter(STR16("Bypass"), kBypassParamId, STR16(""), 0.0,
+                                                1.0, 0.0, 0, kBypassFlags, kRootUnitId));
 }
 
 void VST3Plugin::addKernelParameter(const PluginParameter& source)
@@ -190,8 +191,8 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
                                         defaultActual, 0, kAutomatable, kRootUnitId);
             break;
         default:
-            continuous = new RangeParameter(title.text16(), id, unitText.text16(), minimum, maximum,
-                                            defaultActual, 0, kAutomatable, kRootUnitId);
+            continuous = new LinearParameter(title.text16(), id, unitText.text16(), minimum,
+                                             maximum, defaultActual, 0, kAutomatable, kRootUnitId);
             break;
     }
     continuous->setPrecision(kind == ValueKind::IntegerValue ? 0 : source.precision());

@@ -5,6 +5,8 @@
 
 #include "ControlIds.h"
 
+#include "../support/ProcessLocale.h"
+
 #include "lib/controls/CKnob.h"
 #include "lib/controls/COnOffButton.h"
 #include "lib/controls/COptionMenu.h"
@@ -195,6 +197,49 @@ TEST_F(PluginGUITest, TypedValuesAreClampedAndNonNumbersRejected)
             EXPECT_EQ(editor.gui->findBinding(1)->value(), before);
         }
         EXPECT_EQ(field->getText(), editor.gui->findBinding(1)->displayText());
+    }
+}
+
+// A host may set a German process locale (decimal comma in the C library)
+// before it opens the editor: the description's numbers, typed values and
+// the text fields still use a point, and the locale is left as it was.
+TEST(PluginGUIInAGermanLocale, ReadsTheDescriptionAndTypedValuesWithAPoint)
+{
+    using TarrowTestSupport::GermanLocale;
+    GermanLocale german;
+    if (german.name().empty()) GTEST_SKIP() << GermanLocale::kMissing;
+    const std::string locale = GermanLocale::current();
+
+    PedalEditor editor;
+    ASSERT_TRUE(editor.open());
+    // wheel-inc-value="0.1" zoom-factor="10.0" in the description.
+    auto* knob = editor.controls<CAnimKnob>(controlID::m_dRevTime).at(0);
+    EXPECT_EQ(knob->getWheelInc(), 0.1f);
+    EXPECT_EQ(knob->getZoomFactor(), 10.0f);
+
+    auto* field = editor.controls<CTextEdit>(controlID::m_dRevTime).at(0);
+    struct Case {
+        const char* typed;
+        bool reported;
+        double actual;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1.5 Sec", true, 1.5, "1.50 Sec"},
+        {"0.75", true, 0.75, "0.75 Sec"},
+        {"1,25", false, 0.0, "0.75 Sec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor.connector->reports.clear();
+        field->setText(c.typed);
+        editor.gui->valueChanged(field);
+        ASSERT_EQ(editor.connector->reports.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NEAR(editor.connector->reports[0].actual, c.actual, 1e-6);
+        }
+        EXPECT_EQ(field->getText(), c.shown);
+        EXPECT_EQ(GermanLocale::current(), locale);
     }
 }
 

@@ -1,5 +1,6 @@
 // Runs the real tarrow-render on the real bundle and real files, as a user does.
 
+#include "../support/ProcessLocale.h"
 #include "AudioFile.h"
 #include "FileFaults.h"
 
@@ -51,10 +52,12 @@ protected:
 
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
-    // Runs tarrow-render with `arguments`; standard error is not a terminal here.
-    Result run(const std::vector<std::string>& arguments) const
+    // Runs tarrow-render with `arguments` (and `environment`, "NAME=value ...",
+    // when given); standard error is not a terminal here.
+    Result run(const std::vector<std::string>& arguments, const std::string& environment = {}) const
     {
-        std::string command = quote(TARROW_RENDER_PATH) + " --plugin " + quote(TARROW_BUNDLE_PATH);
+        std::string command = environment.empty() ? std::string() : "env " + environment + " ";
+        command += quote(TARROW_RENDER_PATH) + " --plugin " + quote(TARROW_BUNDLE_PATH);
         // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
         // a string literal plus a temporary string here.
         for (const auto& argument : arguments) {
@@ -203,6 +206,31 @@ TEST_F(RenderTest, StateFilesRoundTripAndListShowsValues)
     r = run({"--preset", "Factory Preset", "--load-state", preset, "--list"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(currentText(r.out, "RevTime"), "0.50") << "the program overrides the loaded state";
+}
+
+// A user whose environment names a German locale (decimal comma) types and
+// reads numbers with a point all the same.
+TEST_F(RenderTest, OptionsAndListingUseAPointInAGermanEnvironment)
+{
+    {
+        TarrowTestSupport::GermanLocale german;
+        if (german.name().empty()) GTEST_SKIP() << TarrowTestSupport::GermanLocale::kMissing;
+    }
+    const std::string environment = "LC_ALL=de_DE.UTF-8";
+    Result r = run({"--set", "RevTime=1.5", "--set", "WetLevel=0.25", "--list"}, environment);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto line = [&](const std::string& title) {
+        const auto start = r.out.find("\n" + title + " ");
+        return start == std::string::npos
+                   ? std::string()
+                   : r.out.substr(start + 1, r.out.find('\n', start + 1) - start - 1);
+    };
+    EXPECT_EQ(line("RevTime"), "RevTime          0.25 to 2                    0.5          1.50");
+    EXPECT_EQ(line("WetLevel"), "WetLevel         0 to 1                       0.13         0.25");
+
+    r = run({"--set", "RevTime=1,5", "--list"}, environment);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("not a number"), std::string::npos) << r.err;
 }
 
 TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)

@@ -3,10 +3,13 @@
 
 #include "LoadedPlugin.h"
 
+#include "../support/ProcessLocale.h"
+
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace TarrowTest {
@@ -104,6 +107,68 @@ TEST_F(ControllerTest, TypedTextWithoutANumberIsRefusedExceptListEntries)
             << c.id << " \"" << c.text << "\"";
         if (c.expected == kResultFalse) {
             EXPECT_EQ(typed, 0.25) << c.id;
+        }
+    }
+}
+
+// Hosts built on GUI toolkits set the process locale from their user's
+// environment; in a German one the C library writes and reads a decimal comma.
+// Every kind of continuous parameter object (plain range, volt/octave taper,
+// bypass) shows and reads a point in both locales and leaves the locale alone.
+TEST_F(ControllerTest, TextsAndTypedNumbersUseAPointInEveryLocale)
+{
+    using TarrowTestSupport::GermanLocale;
+    const ParamValue revTime15 = (1.5 - 0.25) / 1.75;
+    struct Shown {
+        ParamID id;
+        ParamValue normalized;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {Ids::revTime, revTime15, "1.50"},
+        {Ids::wetLevel, 0.125, "0.12"},
+        {Ids::volume, 0.5, "0.07"},
+        {Ids::bypass, 1.0, "1.0000"},
+    };
+    struct Typed {
+        ParamID id;
+        const char* text;
+        tresult result;
+        ParamValue normalized;  // when accepted
+    };
+    const Typed typed[] = {
+        {Ids::revTime, "1.5", kResultTrue, revTime15},
+        {Ids::revTime, " 1.5 Sec", kResultTrue, revTime15},
+        {Ids::wetLevel, "0.25", kResultTrue, 0.25},
+        {Ids::volume, "1.0", kResultTrue, 1.0},
+        {Ids::bypass, "0.75", kResultTrue, 0.75},
+        // A decimal comma must not read as the number before it.
+        {Ids::revTime, "1,5", kResultFalse, 0.0},
+        {Ids::volume, "0,5", kResultFalse, 0.0},
+        {Ids::bypass, "0,75", kResultFalse, 0.0},
+    };
+    for (const bool inGerman : {false, true}) {
+        std::optional<GermanLocale> german;
+        if (inGerman) {
+            german.emplace();
+            if (german->name().empty()) GTEST_SKIP() << GermanLocale::kMissing;
+        }
+        const std::string locale = GermanLocale::current();
+        SCOPED_TRACE(locale);
+        for (const Shown& c : shown) {
+            EXPECT_EQ(valueText(c.id, c.normalized), c.text) << c.id;
+            EXPECT_EQ(GermanLocale::current(), locale);
+        }
+        for (const Typed& c : typed) {
+            String128 text{};
+            UString(text, 128).fromAscii(c.text);
+            ParamValue normalized = -1.0;
+            EXPECT_EQ(controller().getParamValueByString(c.id, text, normalized), c.result)
+                << c.id << " \"" << c.text << "\"";
+            if (c.result == kResultTrue) {
+                EXPECT_NEAR(normalized, c.normalized, 1e-12) << c.id << " \"" << c.text << "\"";
+            }
+            EXPECT_EQ(GermanLocale::current(), locale);
         }
     }
 }

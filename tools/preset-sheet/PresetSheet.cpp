@@ -10,6 +10,7 @@
 
 #include "AudioFile.h"
 #include "DecayAnalysis.h"
+#include "NumberText.h"
 #include "PluginRenderer.h"
 
 #include <cstdio>
@@ -141,11 +142,10 @@ int main(int argc, char** argv)
         }
         double rt60 = 0.0;
         if (!measureRt60(*renderer, rt60, error)) return fail(row.name + ": " + error);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f s", rt60);
+        const std::string seconds = NumberText::fixed(rt60, 2) + " s";
         const std::string wav = row.name + ".wav";
-        page += std::string(" ") + (rt60 > 0.0 ? seconds : "none (no reverb)") + " | [" + wav +
-                "](" + linkTarget(demoLinks, wav) + ") |\n";
+        page += std::string(" ") + (rt60 > 0.0 ? seconds : std::string("none (no reverb)")) +
+                " | [" + wav + "](" + linkTarget(demoLinks, wav) + ") |\n";
     }
     std::fputs(page.c_str(), stdout);
     return 0;

@@ -1,5 +1,7 @@
 #include "DecayPlot.h"
 
+#include "NumberText.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -41,9 +43,7 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, bo
 // Fixed-point text with `decimals` digits and an optional unit.
 std::string format(double value, int decimals, const char* unit)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, value, unit);
-    return buffer;
+    return NumberText::fixed(value, decimals) + unit;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DecayWatch.h"
 #include "MemoryStreams.h"
+#include "NumberText.h"
 #include "PresetFileReader.h"
 #include "ProcessBlock.h"
 #include "RenderOptions.h"
@@ -73,12 +74,7 @@ std::string printable(const std::string& text)
     return out;
 }
 
-std::string displayNumber(double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
+std::string displayNumber(double value) { return NumberText::general(value); }
 
 // Writes bytes to `path` through a temporary file renamed only when complete.
 bool writeFileAtomically(const std::string& path, const TarrowHost::ByteVector& bytes,

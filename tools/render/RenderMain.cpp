@@ -5,6 +5,7 @@
 #include "DecayAnalysis.h"
 #include "DecayPlot.h"
 #include "DemoPhrase.h"
+#include "NumberText.h"
 #include "PluginRenderer.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
@@ -58,11 +59,8 @@ void listParameters(const PluginRenderer& renderer)
             const auto index = static_cast<size_t>(p.defaultValue + 0.5);
             defaultText = index < p.entries.size() ? p.entries[index] : "";
         } else {
-            char buffer[96];
-            std::snprintf(buffer, sizeof buffer, "%g to %g", p.minimum, p.maximum);
-            range = buffer;
-            std::snprintf(buffer, sizeof buffer, "%g", p.defaultValue);
-            defaultText = buffer;
+            range = NumberText::general(p.minimum) + " to " + NumberText::general(p.maximum);
+            defaultText = NumberText::general(p.defaultValue);
         }
         std::printf("%-16s %-28s %-12s %s\n", p.title.c_str(), range.c_str(), defaultText.c_str(),
                     p.currentText.c_str());
@@ -120,8 +118,7 @@ int renderFile(PluginRenderer& renderer, const RenderOptions& options)
 // An impulse response of the reverb alone for one Rev Time.
 bool measureDecay(PluginRenderer& renderer, double revTime, DecaySeries& series, std::string& error)
 {
-    char value[32];
-    std::snprintf(value, sizeof value, "%.2f", revTime);
+    const std::string value = NumberText::fixed(revTime, 2);
     if (!renderer.setParameter("RevTime", value, error) ||
         !renderer.setParameter("WetLevel", "1", error) ||
         !renderer.setParameter("Gain", "1", error) || !renderer.setParameter("Volume", "1", error))

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
+
 #include <sys/stat.h>
 #include <cerrno>
 #include <cmath>
@@ -190,8 +192,8 @@ bool checkDistinctFiles(const RenderOptions& options, std::string& error)
 
 bool parseFiniteNumber(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
+    const std::optional<double> number = NumberText::wholeDouble(text);
+    if (!number || !std::isfinite(*number)) return false;
+    value = *number;
+    return true;
 }

@@ -42,5 +42,6 @@ bool checkDistinctFiles(const RenderOptions& options, std::string& error);
 // The --help text.
 const char* renderUsage();
 
-// A whole text that is one finite number (strtod's syntax, nothing after it).
+// A whole text that is one finite number (strtod's syntax in the "C" locale
+// whatever the process locale, nothing after it).
 bool parseFiniteNumber(const std::string& text, double& value);

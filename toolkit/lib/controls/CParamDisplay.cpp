@@ -1,6 +1,7 @@
 #include "CParamDisplay.h"
 
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 
 namespace VSTGUI {
 
@@ -20,10 +21,13 @@ std::string CParamDisplay::formatValue() const
 {
     std::string text;
     if (valueToString && valueToString(value, text, const_cast<CParamDisplay*>(this))) return text;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(valuePrecision),
-                  static_cast<double>(value));
-    return buffer;
+    // printf's "%.*f" in the "C" locale: a point as decimal separator whatever
+    // locale the host has set. Room for any float at any uint8_t precision.
+    char buffer[48 + 256];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                      std::chars_format::fixed, static_cast<int>(valuePrecision));
+    return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 void CParamDisplay::draw(CDrawContext* context)
