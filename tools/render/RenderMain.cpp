@@ -182,14 +182,8 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
         if (!measureDecay(renderer, revTime, one, error)) return fail(kExitFailed, error);
         series.push_back(std::move(one));
     }
-    const std::string png = (folder / "decay.png").string();
-    const std::string partial = png + ".partial.png";
-    if (!drawDecayPlot(partial, series, error)) {
-        fs::remove(partial, ignored);
+    if (!drawDecayPlot((folder / "decay.png").string(), series, error))
         return fail(kExitFailed, error);
-    }
-    fs::rename(partial, png, ignored);
-    if (ignored) return fail(kExitFailed, "cannot write " + png + ": " + ignored.message());
 
     const std::string where = fs::absolute(folder).string();
     std::printf(
