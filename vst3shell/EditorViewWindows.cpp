@@ -94,15 +94,15 @@ PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel
 
 const char* PluginEditor::nativePlatformType() { return kPlatformTypeHWND; }
 
-bool PluginEditor::acceptsParentType(FIDString type)
+bool PluginEditor::canEmbedIn(void* parent, FIDString type)
 {
-    return type && std::strcmp(type, kPlatformTypeHWND) == 0;
+    return type && std::strcmp(type, kPlatformTypeHWND) == 0 &&
+           IsWindow(static_cast<HWND>(parent)) != FALSE;
 }
 
 VSTGUI::PlatformType PluginEditor::openPlatform(void* parent)
 {
     VSTGUI::installWin32Platform();
-    if (!parent) return VSTGUI::PlatformType::kOffscreen;
     // The size asked for on opening already has the screen's scale in it.
     if (!hasHostContentScale())
         setContentScale(

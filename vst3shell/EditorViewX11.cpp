@@ -9,6 +9,8 @@
 
 #include "lib/platform/x11/X11Platform.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Steinberg {
@@ -42,10 +44,15 @@ PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel
 
 const char* PluginEditor::nativePlatformType() { return kPlatformTypeX11EmbedWindowID; }
 
-// The window id is all an X11 host passes; the type is not examined.
-bool PluginEditor::acceptsParentType(FIDString /*type*/) { return true; }
+bool PluginEditor::canEmbedIn(void* parent, FIDString type)
+{
+    if (type == nullptr || std::strcmp(type, kPlatformTypeX11EmbedWindowID) != 0) return false;
+    // The pointer carries the window id; X ids have 29 bits.
+    const auto id = reinterpret_cast<uintptr_t>(parent);
+    return id != 0 && id <= UINT32_MAX && VSTGUI::isX11Window(static_cast<uint32_t>(id));
+}
 
-VSTGUI::PlatformType PluginEditor::openPlatform(void* parent)
+VSTGUI::PlatformType PluginEditor::openPlatform(void* /*parent*/)
 {
     HostRunLoop& runLoop = HostRunLoop::install();
     Linux::IRunLoop* offered = nullptr;
@@ -59,7 +66,7 @@ VSTGUI::PlatformType PluginEditor::openPlatform(void* parent)
     }
     runLoop.useHostLoop(offered);
     VSTGUI::installX11Platform();
-    return parent ? VSTGUI::PlatformType::kX11EmbedWindowID : VSTGUI::PlatformType::kOffscreen;
+    return VSTGUI::PlatformType::kX11EmbedWindowID;
 }
 
 void PluginEditor::platformOpened() {}

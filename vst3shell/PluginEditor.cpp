@@ -68,28 +68,29 @@ tresult PLUGIN_API PluginEditor::setFrame(IPlugFrame* hostFrame)
 
 tresult PLUGIN_API PluginEditor::attached(void* parent, FIDString type)
 {
-    if (!acceptsParentType(type)) return kResultFalse;
+    if (!canEmbedIn(parent, type)) return kResultFalse;
     if (kernel == nullptr) return kResultOk;
     // The window is sized once, below, from the finished frame.
     attachWindowFrame(nullptr);
-    // Without a parent window there is nothing to embed in: the GUI then
-    // draws offscreen, so a host (or a test) can still drive it.
     const VSTGUI::PlatformType platform = openPlatform(parent);
     const auto copies = kernel->makeParameterCopies(true);
-    if (openEditor(kTopTemplate, parent, &copies, platform, guiConnector)) {
-        installUpdateHandlers();
-        if (Parameter* scale =
-                controller ? controller->getParameterObject(SCALE_GUI_SIZE) : nullptr) {
-            scaleFollower = new ScaleFollower(*this);
-            scale->addDependent(scaleFollower);
-        }
-        attachWindowFrame(this);
-        VSTGUI::CRect frameSize;
-        getFrame()->getSize(frameSize);
-        resizeHostWindow(static_cast<int32>(frameSize.getWidth()),
-                         static_cast<int32>(frameSize.getHeight()));
-        platformOpened();
+    if (!openEditor(kTopTemplate, parent, &copies, platform, guiConnector)) {
+        // The window went away since it was checked, or the editor could
+        // not be built: nothing of it may stay with the host.
+        closePlatform();
+        return kResultFalse;
     }
+    installUpdateHandlers();
+    if (Parameter* scale = controller ? controller->getParameterObject(SCALE_GUI_SIZE) : nullptr) {
+        scaleFollower = new ScaleFollower(*this);
+        scale->addDependent(scaleFollower);
+    }
+    attachWindowFrame(this);
+    VSTGUI::CRect frameSize;
+    getFrame()->getSize(frameSize);
+    resizeHostWindow(static_cast<int32>(frameSize.getWidth()),
+                     static_cast<int32>(frameSize.getHeight()));
+    platformOpened();
     CPluginView::attached(parent, type);
     return kResultOk;
 }

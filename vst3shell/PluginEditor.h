@@ -6,6 +6,10 @@
 // an HWND on Windows), connects every bound control to the host parameter of
 // the same id (VST3UpdateHandler) and sizes the host window; `removed` undoes
 // all of that. A host may attach and remove the same view many times.
+// `attached` refuses (kResultFalse) a parent it cannot embed in: another
+// platform's type, none, or a window that does not exist; it then opens
+// nothing, registers nothing with the host and stays ready for a later
+// `attached` with a usable parent.
 //
 // The platform's part (which parent type it takes, where the description
 // comes from, run loop and window system) lives in EditorViewX11.cpp and
@@ -85,8 +89,10 @@ private:
     // --- per platform ---------------------------------------------------------
     // The one parent window type the view takes.
     static const char* nativePlatformType();
-    // Whether `attached` may go on with a parent of `type`.
-    static bool acceptsParentType(FIDString type);
+    // Whether `attached` may open the editor in `parent`: a window that
+    // exists now, of the one type the view takes. Asks the window system and
+    // creates nothing.
+    static bool canEmbedIn(void* parent, FIDString type);
     // Makes the toolkit ready for a frame in `parent` (window system, run
     // loop) and tells which kind of frame to open there.
     VSTGUI::PlatformType openPlatform(void* parent);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Usage: deb-package-test.sh PACKAGE.deb LINTIAN
 # Unpacks the package into a temporary root, then from that root only: checks
-# the files a user gets, loads the bundle through tarrow-render (the project's
-# host library), renders a file through an installed preset, and runs lintian,
-# which must report no error.
+# the files a user gets and that tarrow-render looks for its plug-in only
+# where installed bundles live, loads the bundle through tarrow-render (the
+# project's host library), renders a file through an installed preset, and
+# runs lintian, which must report no error.
 set -euo pipefail
 deb=$1
 lintian=${2:-}
@@ -31,6 +32,22 @@ done
 
 render="$root/fs/usr/bin/tarrow-render"
 bundle="$root/fs/usr/lib/vst3/Tarrow.vst3"
+
+# The installed program looks for its plug-in only where installed bundles
+# live (~/.vst3, then /usr/lib/vst3), never in the tree it was built in (the
+# package's folder).
+build_dir=$(cd "$(dirname "$deb")" && pwd)
+if grep -aqF "$build_dir/Tarrow.vst3" "$render"; then
+  fail "tarrow-render carries the build tree's bundle path $build_dir/Tarrow.vst3"
+fi
+if [ ! -e /usr/lib/vst3/Tarrow.vst3 ]; then
+  mkdir -p "$root/home"
+  if HOME="$root/home" "$render" --list >/dev/null 2>"$root/lookup.txt"; then
+    fail "tarrow-render found a plug-in with none installed"
+  fi
+  grep -qF "$root/home/.vst3/Tarrow.vst3 or /usr/lib/vst3/Tarrow.vst3" "$root/lookup.txt" ||
+    fail "the lookup error names the wrong places: $(cat "$root/lookup.txt")"
+fi
 "$render" --plugin "$bundle" --load-state "$presets/Wide Hall.vstpreset" --list >"$root/list.txt"
 grep -Eq '^RevTime +.* 1\.40$' "$root/list.txt" || fail "Wide Hall not loaded: $(cat "$root/list.txt")"
 

@@ -7,17 +7,25 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -76,6 +84,62 @@ protected:
         result.out = slurp(path("stdout.txt"));
         result.err = slurp(path("stderr.txt"));
         fs::remove(path("stdout.txt"));
+        fs::remove(path("stderr.txt"));
+        return result;
+    }
+
+    // Starts tarrow-render as a process of its own (for signals and limits a
+    // shell command cannot give precisely) with all of `argumentList` (no
+    // --plugin added), HOME at `home` unless that is empty, and SIGXFSZ at
+    // its default action, as a shell leaves it. Its standard error goes to
+    // stderr.txt in the folder.
+    pid_t start(const std::vector<std::string>& argumentList, const std::string& home = "",
+                rlim_t fileSizeLimit = RLIM_INFINITY) const
+    {
+        std::vector<std::string> argumentText{TARROW_RENDER_PATH};
+        argumentText.insert(argumentText.end(), argumentList.begin(), argumentList.end());
+        std::vector<char*> arguments;
+        for (std::string& argument : argumentText) arguments.push_back(argument.data());
+        arguments.push_back(nullptr);
+        std::vector<std::string> environmentText;
+        for (char** entry = environ; *entry; ++entry)
+            if (home.empty() || std::strncmp(*entry, "HOME=", 5) != 0)
+                environmentText.emplace_back(*entry);
+        if (!home.empty()) environmentText.push_back("HOME=" + home);
+        std::vector<char*> environment;
+        for (std::string& entry : environmentText) environment.push_back(entry.data());
+        environment.push_back(nullptr);
+        const std::string errorFile = path("stderr.txt");
+
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only async-signal-safe calls between fork and exec.
+            const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+            const int none = open("/dev/null", O_WRONLY);
+            if (none >= 0) dup2(none, STDOUT_FILENO);
+            signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
+            execve(arguments[0], arguments.data(), environment.data());
+            _exit(127);
+        }
+        return child;
+    }
+
+    // Waits for a started program. The exit code as a shell reports it (128
+    // plus the signal's number for a program a signal ended), and its
+    // standard error.
+    Result finish(pid_t child, bool* endedBySignal = nullptr) const
+    {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        Result result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (endedBySignal) *endedBySignal = WIFSIGNALED(status);
+        std::ifstream in(path("stderr.txt"));
+        result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         fs::remove(path("stderr.txt"));
         return result;
     }
@@ -385,4 +449,94 @@ TEST_F(RenderTest, PathsThatClashAreUsageErrorsBeforeAnythingIsTouched)
         EXPECT_FALSE(fs::exists(out)) << c.expected;
     }
     EXPECT_EQ(files(), std::vector<std::string>{"song.wav"});
+}
+
+// Stopped mid-render (Ctrl-C, a kill), the program removes its unfinished
+// output and ends by that signal, so that a shell reports 130 or 143 and a
+// script running it stops too; a file already at the output's name stays
+// as it was.
+TEST_F(RenderTest, AStopSignalRemovesThePartialFileAndEndsByThatSignal)
+{
+    const std::string input =
+        writeInput("in.wav", 48000, 1, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string output = path("out.wav");
+    const struct {
+        int signal;
+        int shellCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        std::ofstream(output) << "the previous take";
+        // Ten minutes of tail: the signal comes long before the end.
+        const pid_t child = start({"--plugin", TARROW_BUNDLE_PATH, "--quiet", "--tail", "600",
+                                   "--set", "OffOn=SWITCH ON", input, output});
+        ASSERT_GT(child, 0);
+        auto partialFileHasData = [&] {
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().find(".partial-") != std::string::npos &&
+                    entry.file_size() > 0)
+                    return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!partialFileHasData() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(partialFileHasData()) << "the render did not start writing";
+        ASSERT_EQ(kill(child, c.signal), 0);
+        bool endedBySignal = false;
+        const Result r = finish(child, &endedBySignal);
+        EXPECT_EQ(r.exitCode, c.shellCode) << r.err;
+        EXPECT_TRUE(endedBySignal);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "out.wav"}));
+        std::ifstream kept(output);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the previous take");
+    }
+}
+
+// A file-size limit (ulimit -f) is an error like a full disk: one line,
+// exit code 1, no partial file, the previous output kept; never a death by
+// SIGXFSZ with the partial file left behind.
+TEST_F(RenderTest, AFileSizeLimitIsOneErrorLineAndExitOne)
+{
+    const std::string input =
+        writeInput("in.wav", 48000, 2, 48000 * 4, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string output = path("out.wav");
+    std::ofstream(output) << "the previous take";
+    // Room for the input (already written) but not for the output.
+    const pid_t child =
+        start({"--plugin", TARROW_BUNDLE_PATH, "--quiet", "--tail", "1", input, output}, "",
+              static_cast<rlim_t>(fs::file_size(input) / 2));
+    ASSERT_GT(child, 0);
+    const Result r = finish(child);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + output + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("too large"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.wav", "out.wav"}));
+    std::ifstream kept(output);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the previous take");
+}
+
+// Without --plugin the program looks where installed bundles live: the
+// user's ~/.vst3, then /usr/lib/vst3; never in the tree it was built in.
+TEST_F(RenderTest, WithoutPluginItLooksOnlyWhereInstalledBundlesLive)
+{
+    const std::string home = path("home");
+    fs::create_directories(home);
+    const bool systemWide = fs::exists("/usr/lib/vst3/Tarrow.vst3");
+    if (!systemWide) {
+        const Result r = finish(start({"--list"}, home));
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(home + "/.vst3/Tarrow.vst3"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("/usr/lib/vst3/Tarrow.vst3"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--plugin"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    fs::create_directories(home + "/.vst3");
+    fs::create_directory_symlink(TARROW_BUNDLE_PATH, home + "/.vst3/Tarrow.vst3");
+    const std::string preset = path("saved.vstpreset");
+    const Result r = finish(start({"--save-state", preset}, home));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(preset));
 }

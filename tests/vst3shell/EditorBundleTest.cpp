@@ -1,15 +1,19 @@
 // The editor as a host sees it: created, attached, sized and removed through
-// the real bundle's IPlugView, with the test host's frame and run loop.
+// the real bundle's IPlugView, with the test host's frame and run loop, in
+// real X windows of the test's own X server (Xvfb).
 
 #include "LoadedPlugin.h"
 
 #include "PlugFrame.h"
+#include "XvfbEnvironment.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace TarrowTest {
@@ -17,6 +21,11 @@ namespace {
 
 class EditorBundleTest : public PluginTest {
 protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        hostWindow = display.createTopLevel(741, 700);
+    }
     void TearDown() override
     {
         if (view) {
@@ -42,8 +51,14 @@ protected:
         ASSERT_EQ(view->removed(), kResultOk);
         attachedNow = false;
     }
-    static void* parentWindow() { return reinterpret_cast<void*>(uintptr_t{0}); }
+    void* parentWindow() const { return reinterpret_cast<void*>(uintptr_t{hostWindow}); }
+    // The editor's window maps itself after two ticks of a short timer when
+    // no embedder does it (none here); after that only its refresh timer
+    // stays registered, beside its X connection.
+    static void letTheWindowMap(TarrowHost::PlugFrame& hostFrame) { hostFrame.advance(100); }
 
+    x11_test::XDisplay display;
+    uint32_t hostWindow = 0;
     TarrowHost::PlugFrame frame;
     IPlugView* view = nullptr;
     bool attachedNow = false;
@@ -228,14 +243,17 @@ TEST_F(EditorBundleTest, TheContentScaleMultipliesTheScaleSetting)
     }
 }
 
-TEST_F(EditorBundleTest, RunsItsTimerOnTheHostRunLoopOnlyWhileAttached)
+TEST_F(EditorBundleTest, RunsOnTheHostRunLoopOnlyWhileAttached)
 {
     createEditor();
     attach();
+    letTheWindowMap(frame);
     EXPECT_EQ(frame.timerCount(), 1u);
-    frame.advance(500);
+    EXPECT_EQ(frame.eventHandlerCount(), 1u);
+    frame.advance(400);
     remove();
     EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
     EXPECT_EQ(frame.referenceCount(), 1u);
 }
 
@@ -249,6 +267,8 @@ TEST_F(EditorBundleTest, AttachAndRemoveFiftyTimes)
         remove();
     }
     EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_TRUE(display.children(hostWindow).empty());
     EXPECT_EQ(frame.resizes().size(), 50u);
     EXPECT_EQ(frame.referenceCount(), 1u);
 }
@@ -270,21 +290,30 @@ TEST_F(EditorBundleTest, TwoOpenEditorsKeepToTheirOwnRunLoops)
 
     createEditor();
     attach();
-    ASSERT_EQ(otherView->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    const uint32_t otherWindow = display.createTopLevel(741, 700);
+    ASSERT_EQ(otherView->attached(reinterpret_cast<void*>(uintptr_t{otherWindow}),
+                                  kPlatformTypeX11EmbedWindowID),
+              kResultOk);
+    letTheWindowMap(frame);
+    letTheWindowMap(otherFrame);
     EXPECT_EQ(frame.timerCount(), 1u);
     EXPECT_EQ(otherFrame.timerCount(), 1u);
 
     remove();
     EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
     EXPECT_EQ(otherFrame.timerCount(), 1u);
+    EXPECT_EQ(otherFrame.eventHandlerCount(), 1u);
     otherFrame.advance(200);  // the survivor still ticks
     other->controller()->setParamNormalized(Ids::revTime, 0.3);
     otherFrame.advance(100);
 
     attach();  // reopened while the other stays open
+    letTheWindowMap(frame);
     EXPECT_EQ(frame.timerCount(), 1u);
     EXPECT_EQ(otherView->removed(), kResultOk);
     EXPECT_EQ(otherFrame.timerCount(), 0u);
+    EXPECT_EQ(otherFrame.eventHandlerCount(), 0u);
     EXPECT_EQ(frame.timerCount(), 1u);
     otherView->setFrame(nullptr);
     otherView->release();
@@ -299,6 +328,59 @@ TEST_F(EditorBundleTest, ReleasingAnAttachedEditorClosesIt)
     view->release();
     view = nullptr;
     EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_TRUE(display.children(hostWindow).empty());
+}
+
+size_t openDescriptorCount()
+{
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// A parent the editor cannot live in is refused before anything is opened:
+// no window (in the parent or on the root), no X connection, nothing
+// registered with the host's run loop, no size asked of the host. The same
+// view then opens in a usable window.
+TEST_F(EditorBundleTest, RefusesAParentItCannotEmbedIn)
+{
+    createEditor();
+    const uint32_t gone = display.createTopLevel(100, 100);
+    xcb_destroy_window(display.connection(), gone);
+    // Window attributes exist for windows only; a pixmap has a geometry too.
+    const uint32_t pixmap = xcb_generate_id(display.connection());
+    xcb_create_pixmap(display.connection(), 24, pixmap, hostWindow, 16, 16);
+    display.sync();
+    auto asParent = [](uint32_t window) { return reinterpret_cast<void*>(uintptr_t{window}); };
+    struct Case {
+        const char* what;
+        void* parent;
+        FIDString type;
+    };
+    const Case cases[] = {
+        {"no parent", nullptr, kPlatformTypeX11EmbedWindowID},
+        {"a destroyed window", asParent(gone), kPlatformTypeX11EmbedWindowID},
+        {"a pixmap", asParent(pixmap), kPlatformTypeX11EmbedWindowID},
+        {"an HWND type", parentWindow(), kPlatformTypeHWND},
+        {"an NSView type", parentWindow(), kPlatformTypeNSView},
+        {"the type in other case", parentWindow(), "x11embedwindowid"},
+        {"no type", parentWindow(), nullptr},
+    };
+    const size_t descriptors = openDescriptorCount();
+    const std::vector<uint32_t> topLevels = display.children(display.root());
+    for (const Case& c : cases) {
+        EXPECT_EQ(view->attached(c.parent, c.type), kResultFalse) << c.what;
+        EXPECT_EQ(frame.timerCount(), 0u) << c.what;
+        EXPECT_EQ(frame.eventHandlerCount(), 0u) << c.what;
+        EXPECT_TRUE(frame.resizes().empty()) << c.what;
+        EXPECT_EQ(openDescriptorCount(), descriptors) << c.what;
+        EXPECT_TRUE(display.children(hostWindow).empty()) << c.what;
+        EXPECT_EQ(display.children(display.root()), topLevels) << c.what;
+    }
+    xcb_free_pixmap(display.connection(), pixmap);
+    attach();
+    EXPECT_EQ(display.children(hostWindow).size(), 1u);
+    EXPECT_EQ(frame.resizes().size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The editor inside the shell, in process, so that its controls can be
 // inspected: host-side changes reach bound controls through the update
 // handlers, user edits reach the host, and the connector's custom-view
-// wrappers behave.
+// wrappers behave. It opens in a window of the test's own X server (Xvfb).
 
 #include "GUIPluginConnector.h"
 #include "PluginEditor.h"
@@ -10,6 +10,7 @@
 #include "HostContext.h"
 #include "PlugFrame.h"
 #include "RecordingComponentHandler.h"
+#include "XvfbEnvironment.h"
 
 #include "lib/Resources.h"
 #include "lib/controls/CKnob.h"
@@ -52,7 +53,10 @@ protected:
         ASSERT_NE(view, nullptr);
         editor = static_cast<PluginEditor*>(static_cast<CPluginView*>(view));
         editor->setFrame(&frame);
-        ASSERT_EQ(editor->attached(nullptr, kPlatformTypeX11EmbedWindowID), kResultOk);
+        const uint32_t parent = display.createTopLevel(741, 700);
+        ASSERT_EQ(editor->attached(reinterpret_cast<void*>(uintptr_t{parent}),
+                                   kPlatformTypeX11EmbedWindowID),
+                  kResultOk);
         ASSERT_NE(editor->getFrame(), nullptr);
     }
     void TearDown() override
@@ -79,6 +83,7 @@ protected:
         segments[0]->valueChanged();
     }
 
+    x11_test::XDisplay display;
     TarrowHost::HostContext hostContext;
     TarrowHost::RecordingComponentHandler handler;
     TarrowHost::PlugFrame frame;

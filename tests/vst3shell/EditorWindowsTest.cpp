@@ -1,6 +1,6 @@
 // The Windows module's editor view, loaded through the bundle's VST 3
 // interface, in a host window under Wine (in the test's own Xvfb): it takes
-// only "HWND" parents, opens as a child window at the editor's size, follows
+// only live "HWND" parents, opens as a child window at the editor's size, follows
 // the window's DPI, leaves no window, timer or GDI/USER object behind after
 // many openings, and at the module's exit unregisters its window classes.
 
@@ -128,19 +128,46 @@ protected:
     IPlugView* view = nullptr;
 };
 
-TEST_F(EditorWindowsTest, TakesOnlyAnHwndParent)
+TEST_F(EditorWindowsTest, TakesOnlyAnHwndParentType)
 {
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultTrue);
     for (const char* other : {kPlatformTypeX11EmbedWindowID, kPlatformTypeNSView, "hwnd", ""})
         EXPECT_EQ(view->isPlatformTypeSupported(other), kInvalidArgument) << other;
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kInvalidArgument);
+}
 
-    for (const char* other : {kPlatformTypeX11EmbedWindowID, "hwnd"}) {
-        EXPECT_EQ(view->attached(host, other), kResultFalse) << other;
-        EXPECT_TRUE(childWindows(host).empty()) << other;
+// Anything but a live HWND is refused before anything is opened: no child
+// window, no timer window, no size asked of the host. The same view then
+// opens in a usable window.
+TEST_F(EditorWindowsTest, RefusesAParentItCannotEmbedIn)
+{
+    HWND gone = createHostWindow();
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    struct Case {
+        const char* what;
+        void* parent;
+        FIDString type;
+    };
+    const Case cases[] = {
+        {"no parent", nullptr, kPlatformTypeHWND},
+        {"a destroyed window", gone, kPlatformTypeHWND},
+        {"an X11 window type", host, kPlatformTypeX11EmbedWindowID},
+        {"an NSView type", host, kPlatformTypeNSView},
+        {"the type in other case", host, "hwnd"},
+        {"no type", host, nullptr},
+    };
+    const DWORD userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    for (const Case& c : cases) {
+        EXPECT_EQ(view->attached(c.parent, c.type), kResultFalse) << c.what;
+        EXPECT_TRUE(childWindows(host).empty()) << c.what;
+        EXPECT_EQ(runLoopWindow(), nullptr) << c.what;
+        EXPECT_TRUE(plugFrame.resizes.empty()) << c.what;
+        EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects) << c.what;
     }
-    EXPECT_EQ(view->attached(host, nullptr), kResultFalse);
-    EXPECT_TRUE(plugFrame.resizes.empty());
+    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    EXPECT_EQ(childWindows(host).size(), 1u);
+    EXPECT_EQ(view->removed(), kResultOk);
 }
 
 TEST_F(EditorWindowsTest, OpensAsAChildWindowAtTheEditorSizeAndClosesWithoutTrace)

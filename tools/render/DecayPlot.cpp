@@ -1,5 +1,6 @@
 #include "DecayPlot.h"
 
+#include "AtomicFile.h"
 #include "NumberText.h"
 
 #include <cairo.h>
@@ -141,9 +142,16 @@ bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& s
     text(cr, kLeft + plotW / 2 - 30, kHeight - 18, "time after the impulse", 14);
 
     cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), pngPath.c_str()) != CAIRO_STATUS_SUCCESS) {
+    auto file = AtomicFile::create(pngPath, error);
+    if (!file) return false;
+    auto writeToFile = [](void* target, const unsigned char* bytes, unsigned int size) {
+        return static_cast<AtomicFile*>(target)->writeAll(bytes, size) ? CAIRO_STATUS_SUCCESS
+                                                                       : CAIRO_STATUS_WRITE_ERROR;
+    };
+    if (cairo_surface_write_to_png_stream(surface.get(), writeToFile, file.get()) !=
+        CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + pngPath;
         return false;
     }
-    return true;
+    return file->commit(error);
 }

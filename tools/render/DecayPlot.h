@@ -14,6 +14,8 @@ struct DecaySeries {
     double rt60Seconds = 0.0;
 };
 
-// Returns false with `error` set when the picture cannot be written.
+// Writes the picture to `pngPath` atomically (AtomicFile): a failed or
+// interrupted write keeps what was there. Returns false with `error` set
+// when the picture cannot be written.
 bool drawDecayPlot(const std::string& pngPath, const std::vector<DecaySeries>& series,
                    std::string& error);

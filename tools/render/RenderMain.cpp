@@ -5,6 +5,7 @@
 #include "DecayAnalysis.h"
 #include "DecayPlot.h"
 #include "DemoPhrase.h"
+#include "Interruption.h"
 #include "NumberText.h"
 #include "PluginRenderer.h"
 #include "ProgressBar.h"
@@ -12,11 +13,13 @@
 
 #include <sndfile.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,16 +39,20 @@ int fail(int code, const std::string& message)
     return code;
 }
 
-std::string defaultBundle()
+// Where installed bundles live, looked at in this order when --plugin names
+// none: the user's own install, then the Debian package's system-wide one.
+// Never the build tree: the installed program must not depend on where it
+// was built, and the build tree's own runs name their bundle.
+std::optional<std::string> installedBundle(std::string& error)
 {
-#ifdef TARROW_DEFAULT_BUNDLE
-    if (fs::exists(TARROW_DEFAULT_BUNDLE)) return TARROW_DEFAULT_BUNDLE;
-#endif
-    // The user's own install first, then the Debian package's system-wide one.
     const char* home = std::getenv("HOME");
     const std::string user = std::string(home ? home : "") + "/.vst3/Tarrow.vst3";
     const std::string system = "/usr/lib/vst3/Tarrow.vst3";
-    return !fs::exists(user) && fs::exists(system) ? system : user;
+    std::error_code ignored;
+    for (const std::string& candidate : {user, system})
+        if (fs::exists(candidate, ignored)) return candidate;
+    error = "no plug-in installed in " + user + " or " + system + "; name one with --plugin PATH";
+    return std::nullopt;
 }
 
 void listParameters(const PluginRenderer& renderer)
@@ -172,14 +179,8 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
         if (!measureDecay(renderer, revTime, one, error)) return fail(kExitFailed, error);
         series.push_back(std::move(one));
     }
-    const std::string png = (folder / "decay.png").string();
-    const std::string partial = png + ".partial.png";
-    if (!drawDecayPlot(partial, series, error)) {
-        fs::remove(partial, ignored);
+    if (!drawDecayPlot((folder / "decay.png").string(), series, error))
         return fail(kExitFailed, error);
-    }
-    fs::rename(partial, png, ignored);
-    if (ignored) return fail(kExitFailed, "cannot write " + png + ": " + ignored.message());
 
     const std::string where = fs::absolute(folder).string();
     std::printf(
@@ -199,8 +200,10 @@ int run(int argc, char** argv)
         return 0;
     }
 
-    const std::string bundle = options->pluginPath.empty() ? defaultBundle() : options->pluginPath;
-    auto renderer = PluginRenderer::open(bundle, error);
+    std::optional<std::string> bundle = options->pluginPath;
+    if (options->pluginPath.empty()) bundle = installedBundle(error);
+    if (!bundle) return fail(kExitFailed, error);
+    auto renderer = PluginRenderer::open(*bundle, error);
     if (!renderer) return fail(kExitFailed, error);
 
     if (!options->loadStatePath.empty() && !renderer->loadPresetFile(options->loadStatePath, error))
@@ -229,6 +232,11 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    endCleanlyOnStopSignals();
+    // A write beyond the file-size limit then fails (EFBIG) and ends the
+    // render with one error line, instead of killing the program with the
+    // partial file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Whatever a library throws (allocation, the file system) ends in one
     // line and exit code 1, never in an abort.
     try {

@@ -34,7 +34,7 @@ const char* renderUsage()
            "Renders INPUT (WAV, FLAC, AIFF or OGG; mono or stereo) through a VST 3 plug-in into\n"
            "OUTPUT. Without files, renders the built-in demo into the folder given by --demo-dir.\n"
            "\n"
-           "  --plugin PATH        the VST 3 bundle (default: the Tarrow.vst3 just built, else\n"
+           "  --plugin PATH        the VST 3 bundle (default: the installed one,\n"
            "                       ~/.vst3/Tarrow.vst3, else /usr/lib/vst3/Tarrow.vst3)\n"
            "  --set NAME=VALUE     set a parameter by title: a number, or a list entry's text\n"
            "  --preset NAME        select a program of the plug-in's program list\n"
@@ -50,7 +50,8 @@ const char* renderUsage()
            "  --quiet              no progress bar\n"
            "  --help               this text\n"
            "\n"
-           "Exit codes: 0 done, 1 failed, 2 usage error.\n";
+           "Exit codes: 0 done, 1 failed, 2 usage error. Stopped by a signal (Ctrl-C,\n"
+           "SIGTERM), it removes its unfinished output and ends by that signal (130, 143).\n";
 }
 
 std::optional<RenderOptions> parseRenderOptions(int argc, const char* const* argv,
