@@ -177,7 +177,18 @@ void PluginParameter::storeValue(double actual)
 
 double PluginParameter::toActual(double normalized, bool applyTaper) const
 {
+    if (valueKind_ == ValueKind::StringList) return entryFor(normalized);
     return taperToActual(applyTaper ? taper_ : TaperKind::Linear, minimum_, maximum_, normalized);
+}
+
+// Each of n entries owns an equal share 1/n of 0..1, as hosts map a stepped
+// parameter; an entry's own value k / (n - 1) lies inside its share.
+double PluginParameter::entryFor(double normalized) const
+{
+    if (listEntries_.empty() || std::isnan(normalized)) return 0.0;
+    const auto count = static_cast<double>(listEntries_.size());
+    const double share = std::floor(std::clamp(normalized, 0.0, 1.0) * count);
+    return std::min(share, count - 1.0);
 }
 
 double PluginParameter::toNormalized(double actual) const

@@ -150,7 +150,9 @@ public:
     float value() const { return current_.load(std::memory_order_relaxed); }
     float smoothingTarget() const { return smoothingTarget_.load(std::memory_order_relaxed); }
     // Pure conversion of a normalized value through the taper law (linear
-    // without `applyTaper`); the result is in the range. Nothing is stored.
+    // without `applyTaper`); the result is in the range. A list takes the
+    // index of the entry whose share of 0..1 holds the value, the entry a
+    // host shows for it. Nothing is stored.
     double toActual(double normalized, bool applyTaper) const;
     // The inverse: an actual value (clamped to the range) to normalized 0..1.
     double toNormalized(double actual) const;
@@ -201,6 +203,7 @@ private:
     void parseListText(const std::string& listText);
     void adoptEntries(std::vector<std::string> entries, const std::string& defaultEntry);
     static void storeFloat(std::atomic<float>& slot, double value);
+    double entryFor(double normalized) const;
 
     int32_t controlId_ = -1;
     std::string name_ = kDefaultName;

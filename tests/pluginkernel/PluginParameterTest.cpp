@@ -53,6 +53,37 @@ TEST(PluginParameter, ConvertsThroughItsTaperLaw)
     EXPECT_EQ(rate.value(), 12.0f);
 }
 
+// Hosts show entry floor(n * count) of a stepped parameter (the last for 1);
+// the kernel must apply that entry, not a value between entries.
+TEST(PluginParameter, ListTakesTheEntryTheHostShows)
+{
+    struct Case {
+        const char* entries;
+        double normalized, index;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"off,on", 0.0, 0.0},        {"off,on", 0.49, 0.0}, {"off,on", 0.5, 1.0},
+        {"off,on", 0.6, 1.0},        {"off,on", 1.0, 1.0},  {"off,on", std::nan(""), 0.0},
+        {"off,on", -inf, 0.0},       {"off,on", 2.0, 1.0},  {"a,b,c,d", 1.0 / 3.0, 1.0},
+        {"a,b,c,d", 2.0 / 3.0, 2.0}, {"a,b,c,d", 0.5, 2.0}, {"a,b,c,d", 0.74, 2.0},
+        {"a,b,c,d", 0.75, 3.0},      {"single", 0.7, 0.0},
+    };
+    for (const Case& c : cases) {
+        PluginParameter list(1, "L", c.entries, "");
+        EXPECT_EQ(list.toActual(c.normalized, true), c.index)
+            << c.entries << " at " << c.normalized;
+        EXPECT_EQ(list.toActual(c.normalized, false), c.index)
+            << c.entries << " at " << c.normalized;
+    }
+    // Every entry's own normalized value gives that entry back.
+    PluginParameter sizes(2, "S", "a,b,c,d,e,f", "a");
+    for (int index = 0; index < 6; ++index) {
+        sizes.storeValue(index);
+        EXPECT_EQ(sizes.toActual(sizes.normalizedValue(), true), index);
+    }
+}
+
 TEST(PluginParameter, DisplayText)
 {
     struct Case {

@@ -211,17 +211,15 @@ std::vector<HostParameter> settableParameters(IEditController& controller, int32
     return settable;
 }
 
-// A list's own grid is its entries; a continuous parameter takes the grid above.
+// The grid above; a list's entries too (hosts send those, and values
+// between them, as automation curves do).
 std::vector<double> gridFor(const ParameterInfo& info)
 {
-    if (info.stepCount <= 0) {
-        return {std::begin(kNormalizedGrid), std::end(kNormalizedGrid)};
+    std::vector<double> grid(std::begin(kNormalizedGrid), std::end(kNormalizedGrid));
+    for (int32 step = 1; step < info.stepCount; ++step) {
+        grid.push_back(static_cast<double>(step) / info.stepCount);
     }
-    std::vector<double> entries;
-    for (int32 step = 0; step <= info.stepCount; ++step) {
-        entries.push_back(static_cast<double>(step) / info.stepCount);
-    }
-    return entries;
+    return grid;
 }
 
 TarrowHost::ByteVector stateOf(TarrowHost::PluginInstance& plugin)
@@ -349,13 +347,16 @@ TEST_P(GenericBundleTest, StateRoundTripsAreByteIdenticalOnTheGrid)
             block.prepare(16);
             block.inputChanges().addChange(parameter.info.id, normalized);
             ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
+            const double applied = kernelValueAt(*plugin, parameter.position);
             const TarrowHost::ByteVector saved = stateOf(*plugin);
             // As a host reloads a project: the component, then the controller.
             ASSERT_EQ(plugin->component()->setState(TarrowHost::streamWithBytes(saved)), kResultOk);
             ASSERT_EQ(controller.setComponentState(TarrowHost::streamWithBytes(saved)), kResultOk);
             EXPECT_EQ(stateOf(*plugin), saved);
-            // The controller took the kernel's value back as the same normalized value.
-            EXPECT_NEAR(controller.getParamNormalized(parameter.info.id), normalized, 1e-6);
+            // The controller took back the value the kernel applied.
+            const ParamValue reloaded = controller.normalizedParamToPlain(
+                parameter.info.id, controller.getParamNormalized(parameter.info.id));
+            EXPECT_EQ(static_cast<float>(reloaded), static_cast<float>(applied));
         }
     }
     deactivate(*plugin);
