@@ -268,7 +268,9 @@ TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
     for (const HostParameter& parameter :
          settableParameters(controller, GetParam().parameterCount)) {
         const ParamID id = parameter.info.id;
-        for (double normalized : gridFor(parameter.info)) {
+        const std::vector<double> grid = gridFor(parameter.info);
+        for (size_t point = 0; point < grid.size(); ++point) {
+            const double normalized = grid[point];
             SCOPED_TRACE(testing::Message()
                          << narrowText(parameter.info.title) << " at " << normalized);
             const ParamValue plain = controller.normalizedParamToPlain(id, normalized);
@@ -278,9 +280,12 @@ TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
             ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
             const double applied = kernelValueAt(*plugin, parameter.position);
             EXPECT_EQ(static_cast<float>(plain), static_cast<float>(applied));
-            // The controller path stores the same value.
-            controller.setParamNormalized(id, normalized);
-            EXPECT_EQ(kernelValueAt(*plugin, parameter.position), applied);
+            // The controller path, with the grid taken backwards so that
+            // each point moves the value.
+            const double other = grid[grid.size() - 1 - point];
+            controller.setParamNormalized(id, other);
+            EXPECT_EQ(static_cast<float>(controller.normalizedParamToPlain(id, other)),
+                      static_cast<float>(kernelValueAt(*plugin, parameter.position)));
 
             // Plain -> normalized -> plain comes back to the shown text.
             const ParamValue back = controller.plainParamToNormalized(id, plain);
