@@ -1,16 +1,12 @@
 #include "PluginParameter.h"
 
 #include "NumberText.h"
-#include "TaperConstants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <utility>
-
-using TaperConstants::kTaperSlope;
-using TaperConstants::kTaperSlopeInverse;
 
 int64_t truncateToInt64(double value)
 {
@@ -182,57 +178,40 @@ void PluginParameter::storeValue(double actual)
 
 double PluginParameter::toActual(double normalized, bool applyTaper) const
 {
-    const double span = maximum_ - minimum_;
-    if (!applyTaper) return minimum_ + span * normalized;
-    switch (taper_) {
-        case TaperKind::Linear:
-            return minimum_ + span * normalized;
-        case TaperKind::Log:
-            return minimum_ + span * (1.0 + kTaperSlope * std::log10(normalized));
-        case TaperKind::AntiLog: {
-            const double shaped = normalized == 1.0
-                                      ? 1.0
-                                      : std::min(1.0, -kTaperSlope * std::log10(1.0 - normalized));
-            return minimum_ + span * shaped;
-        }
-        case TaperKind::VoltOctave:
-            if (normalized == 0.0) return minimum_;
-            return minimum_ * std::exp2(normalized * std::log2(maximum_ / minimum_));
-    }
-    return 0.0;
+    if (valueKind_ == ValueKind::StringList) return entryFor(normalized);
+    return taperToActual(applyTaper ? taper_ : TaperKind::Linear, minimum_, maximum_, normalized);
+}
+
+// Each of n entries owns an equal share 1/n of 0..1, as hosts map a stepped
+// parameter; an entry's own value k / (n - 1) lies inside its share.
+double PluginParameter::entryFor(double normalized) const
+{
+    if (listEntries_.empty() || std::isnan(normalized)) return 0.0;
+    const auto count = static_cast<double>(listEntries_.size());
+    const double share = std::floor(std::clamp(normalized, 0.0, 1.0) * count);
+    return std::min(share, count - 1.0);
+}
+
+double PluginParameter::toNormalized(double actual) const
+{
+    return taperToNormalized(taper_, minimum_, maximum_, actual);
 }
 
 double PluginParameter::setNormalized(double normalized, bool applyTaper, bool bypassSmoothing)
 {
+    if (std::isnan(normalized)) return static_cast<double>(value());
     const double actual = toActual(normalized, applyTaper);
     const bool toTarget = isContinuous() && smoothingOn_ && !bypassSmoothing;
     storeFloat(toTarget ? smoothingTarget_ : current_, actual);
     return actual;
 }
 
-double PluginParameter::normalizedFrom(double actual) const
-{
-    const double ratio = (actual - minimum_) / (maximum_ - minimum_);
-    switch (taper_) {
-        case TaperKind::Linear:
-            return ratio;
-        case TaperKind::Log:
-            return std::pow(10.0, (ratio - 1.0) * kTaperSlopeInverse);
-        case TaperKind::AntiLog:
-            return 1.0 - std::pow(10.0, -kTaperSlopeInverse * ratio);
-        case TaperKind::VoltOctave:
-            if (minimum_ == 0.0) return actual;
-            return std::log2(actual / minimum_) / std::log2(maximum_ / minimum_);
-    }
-    return 0.0;
-}
-
 double PluginParameter::normalizedValue() const
 {
-    return normalizedFrom(static_cast<double>(value()));
+    return toNormalized(static_cast<double>(value()));
 }
 
-double PluginParameter::normalizedDefault() const { return normalizedFrom(defaultActual_); }
+double PluginParameter::normalizedDefault() const { return toNormalized(defaultActual_); }
 
 std::string PluginParameter::displayText() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaperLaws.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -17,15 +19,6 @@ enum class ValueKind : uint32_t {
     StringList = 3,    // the value is an entry index
     MeterValue = 4,    // written by the kernel, read back once per block
     ReadOnlyValue = 5,
-};
-
-// Mapping between the normalized 0..1 value and the actual value. Codes
-// outside 0..3 make the tapered conversions return 0.
-enum class TaperKind : int32_t {
-    Linear = 0,
-    Log = 1,
-    AntiLog = 2,
-    VoltOctave = 3,
 };
 
 // Type of the kernel member a parameter writes its value into.
@@ -79,8 +72,9 @@ struct ValueSmoother {
 // touches afterwards.
 //
 // The value store never stores NaN: a NaN leaves the previous value in place,
-// so a bad host value cannot poison the kernel. Infinities are stored (a log
-// taper at normalized 0 produces minus infinity and displays it).
+// so a bad host value cannot poison the kernel. Conversions from normalized
+// values go through the taper laws (TaperLaws.h) and always land in the
+// range; a value stored directly as actual is taken as given.
 class PluginParameter {
 public:
     // Defaults every constructor starts from.
@@ -155,9 +149,15 @@ public:
     void storeValue(double actual);
     float value() const { return current_.load(std::memory_order_relaxed); }
     float smoothingTarget() const { return smoothingTarget_.load(std::memory_order_relaxed); }
-    // Pure conversion of a normalized value; nothing is stored.
+    // Pure conversion of a normalized value through the taper law (linear
+    // without `applyTaper`); the result is in the range. A list takes the
+    // index of the entry whose share of 0..1 holds the value, the entry a
+    // host shows for it. Nothing is stored.
     double toActual(double normalized, bool applyTaper) const;
-    // Converts and stores; returns the actual value before narrowing.
+    // The inverse: an actual value (clamped to the range) to normalized 0..1.
+    double toNormalized(double actual) const;
+    // Converts and stores; returns the actual value before narrowing. A NaN
+    // stores nothing and returns the current value.
     double setNormalized(double normalized, bool applyTaper, bool bypassSmoothing);
     double normalizedValue() const;
     double normalizedDefault() const;
@@ -203,7 +203,7 @@ private:
     void parseListText(const std::string& listText);
     void adoptEntries(std::vector<std::string> entries, const std::string& defaultEntry);
     static void storeFloat(std::atomic<float>& slot, double value);
-    double normalizedFrom(double actual) const;
+    double entryFor(double normalized) const;
 
     int32_t controlId_ = -1;
     std::string name_ = kDefaultName;

@@ -1,12 +1,10 @@
 #include "TaperParameters.h"
 
 #include "ParameterText.h"
-#include "TaperConstants.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,11 +13,6 @@ namespace Vst {
 namespace PluginShell {
 
 namespace {
-
-using namespace TaperConstants;
-
-// Rounds to single precision and widens back, as the kernel's float storage does.
-double narrow(double value) { return static_cast<double>(static_cast<float>(value)); }
 
 void copyTitle(String128 destination, const TChar* source)
 {
@@ -31,9 +24,10 @@ void copyTitle(String128 destination, const TChar* source)
 // --- TaperedParameter ---------------------------------------------------------
 
 TaperedParameter::TaperedParameter(const TChar* title, ParamID tag, const TChar* units,
-                                   ParamValue minimum, ParamValue maximum, int32 stepCount,
-                                   int32 flags, UnitID unitId)
-    : minPlain(minimum), maxPlain(maximum)
+                                   TaperKind taper, ParamValue minimum, ParamValue maximum,
+                                   ParamValue defaultActual, int32 stepCount, int32 flags,
+                                   UnitID unitId)
+    : minPlain(minimum), maxPlain(maximum), taperKind(taper)
 {
     copyTitle(info.title, title);
     if (units != nullptr) {
@@ -43,12 +37,18 @@ TaperedParameter::TaperedParameter(const TChar* title, ParamID tag, const TChar*
     info.flags = flags;
     info.id = tag;
     info.unitId = unitId;
-}
-
-void TaperedParameter::startAt(ParamValue defaultActual)
-{
     info.defaultNormalizedValue = toNormalized(defaultActual);
     valueNormalized = info.defaultNormalizedValue;
+}
+
+ParamValue TaperedParameter::toPlain(ParamValue normalized) const
+{
+    return taperToActual(taperKind, minPlain, maxPlain, normalized);
+}
+
+ParamValue TaperedParameter::toNormalized(ParamValue plain) const
+{
+    return taperToNormalized(taperKind, minPlain, maxPlain, plain);
 }
 
 void TaperedParameter::toString(ParamValue normalized, String128 string) const
@@ -65,111 +65,35 @@ bool TaperedParameter::fromString(const TChar* string, ParamValue& normalized) c
     if (!actual || !std::isfinite(*actual)) {
         return false;
     }
-    // Clamped first: the laws are defined on the range only (volt/octave
-    // takes a logarithm of the value).
-    normalized = toNormalized(
-        std::clamp(*actual, std::min(minPlain, maxPlain), std::max(minPlain, maxPlain)));
+    normalized = toNormalized(*actual);  // clamps to the range
     return true;
 }
 
-// --- LogParameter ---------------------------------------------------------------
+// --- the three laws ------------------------------------------------------------
 
 LogParameter::LogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
                            ParamValue maximum, ParamValue defaultActual, int32 stepCount,
                            int32 flags, UnitID unitId)
-    : TaperedParameter(title, tag, units, minimum, maximum, stepCount, flags, unitId)
+    : TaperedParameter(title, tag, units, TaperKind::Log, minimum, maximum, defaultActual,
+                       stepCount, flags, unitId)
 {
-    startAt(defaultActual);
 }
-
-ParamValue LogParameter::toNormalized(ParamValue plain) const
-{
-    const float fraction = static_cast<float>((plain - minPlain) / (maxPlain - minPlain));
-    if (!(fraction > 0.0f)) {
-        return 0.0;
-    }
-    if (fraction >= 1.0f) {
-        return 1.0;
-    }
-    const double exponent = static_cast<double>(fraction - 1.0f);
-    return narrow((std::pow(10.0, kTaperSlopeInverse * exponent) - kTaperFloor) * kLogNormScale);
-}
-
-ParamValue LogParameter::toPlain(ParamValue normalized) const
-{
-    const double n = narrow(normalized);
-    double fraction = 0.0;
-    if (n >= 1.0) {
-        fraction = 1.0;
-    } else if (n > 0.0) {
-        fraction = narrow((kTaperSlope * std::log10(n + kTaperFloor) + 1.0) * kLogPlainScale);
-    }
-    return plainFromFraction(fraction);
-}
-
-// --- AntiLogParameter -------------------------------------------------------------
 
 AntiLogParameter::AntiLogParameter(const TChar* title, ParamID tag, const TChar* units,
                                    ParamValue minimum, ParamValue maximum, ParamValue defaultActual,
                                    int32 stepCount, int32 flags, UnitID unitId)
-    : TaperedParameter(title, tag, units, minimum, maximum, stepCount, flags, unitId)
+    : TaperedParameter(title, tag, units, TaperKind::AntiLog, minimum, maximum, defaultActual,
+                       stepCount, flags, unitId)
 {
-    startAt(defaultActual);
 }
-
-ParamValue AntiLogParameter::toNormalized(ParamValue plain) const
-{
-    const float fraction = static_cast<float>((plain - minPlain) / (maxPlain - minPlain));
-    if (!(fraction > 0.0f)) {
-        return 0.0;
-    }
-    if (fraction >= 1.0f) {
-        return 1.0;
-    }
-    const double widened = static_cast<double>(fraction);
-    return narrow((1.0 - std::pow(10.0, -kTaperSlopeInverse * widened)) * kLogNormScale);
-}
-
-ParamValue AntiLogParameter::toPlain(ParamValue normalized) const
-{
-    const float n = static_cast<float>(normalized);
-    double fraction = 0.0;
-    if (n >= 1.0f) {
-        fraction = 1.0;
-    } else if (n > 0.0f) {
-        const double complement = static_cast<double>(1.0f - n);
-        const double curve = narrow(kAntiLogOffset - (kAntiLogScale * kTaperSlope) *
-                                                         std::log10(complement + kTaperFloor));
-        fraction = std::min(1.0, curve);
-    }
-    return plainFromFraction(fraction);
-}
-
-// --- VoltOctaveParameter ------------------------------------------------------------
 
 VoltOctaveParameter::VoltOctaveParameter(const TChar* title, ParamID tag, const TChar* units,
                                          ParamValue minimum, ParamValue maximum,
                                          ParamValue defaultActual, int32 stepCount, int32 flags,
                                          UnitID unitId)
-    : TaperedParameter(title, tag, units, minimum, maximum, stepCount, flags, unitId)
+    : TaperedParameter(title, tag, units, TaperKind::VoltOctave, minimum, maximum, defaultActual,
+                       stepCount, flags, unitId)
 {
-    startAt(defaultActual);
-}
-
-ParamValue VoltOctaveParameter::toNormalized(ParamValue plain) const
-{
-    const double octaves = std::log2(narrow(plain) / minPlain) / std::log2(maxPlain / minPlain);
-    const double raised = narrow(std::max(narrow(octaves), 0.0));
-    return narrow(std::min(raised, 1.0));
-}
-
-ParamValue VoltOctaveParameter::toPlain(ParamValue normalized) const
-{
-    const double n = narrow(normalized);
-    const double ratio = std::exp2(n * std::log2(maxPlain / minPlain));
-    const double plain = narrow(ratio * minPlain);
-    const double span = narrow(maxPlain - minPlain);
-    return plainFromFraction(narrow((plain - minPlain) / span));
 }
 
 // --- PeakParameter ------------------------------------------------------------------

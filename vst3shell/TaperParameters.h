@@ -6,11 +6,12 @@
 // values; the controller uses the same conversions when it hands a value to
 // the kernel.
 //
-// The log and anti-log laws here are floor-corrected: normalized 0 and 1 map
-// exactly to the range ends, unlike the kernel's own conversion, so host
-// display and kernel value differ slightly in between. Intermediate results
-// are rounded to single precision where the kernel's float storage would.
+// The conversions are the kernel's own taper laws (TaperLaws.h), computed in
+// double: the value a host is shown is the value the kernel applies, every
+// result lies in the range, and actual -> normalized is the exact inverse.
 // Main thread only, like every controller object.
+
+#include "TaperLaws.h"
 
 #include "public.sdk/source/vst/vstparameters.h"
 
@@ -18,19 +19,26 @@ namespace Steinberg {
 namespace Vst {
 namespace PluginShell {
 
-// Shared part of the three taper classes: the actual range, construction and
-// the text conversions, which print and scan the actual value.
+// Shared part of the three taper classes: the actual range, the law,
+// construction and the text conversions, which print and scan the actual
+// value.
 class TaperedParameter : public Parameter {
 public:
     // `units` may be none. The default and current normalized values both
-    // become toNormalized(defaultActual) of the derived class's law.
-    TaperedParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
-                     ParamValue maximum, int32 stepCount, int32 flags, UnitID unitId);
+    // become toNormalized(defaultActual).
+    TaperedParameter(const TChar* title, ParamID tag, const TChar* units, TaperKind taper,
+                     ParamValue minimum, ParamValue maximum, ParamValue defaultActual,
+                     int32 stepCount, int32 flags, UnitID unitId);
 
     virtual ParamValue getMin() const { return minPlain; }
     virtual void setMin(ParamValue value) { minPlain = value; }
     virtual ParamValue getMax() const { return maxPlain; }
     virtual void setMax(ParamValue value) { maxPlain = value; }
+
+    // The taper law; any input (NaN, infinities, beyond 0..1 or the range)
+    // gives a result in the range, NaN the minimum (normalized 0).
+    ParamValue toPlain(ParamValue valueNormalized) const override;
+    ParamValue toNormalized(ParamValue plainValue) const override;
 
     // The actual value, printed at the display precision.
     void toString(ParamValue valueNormalized, String128 string) const override;
@@ -41,15 +49,9 @@ public:
     OBJ_METHODS(TaperedParameter, Parameter)
 
 protected:
-    // Derived constructors call it once their law is in place.
-    void startAt(ParamValue defaultActual);
-    ParamValue plainFromFraction(double fraction) const
-    {
-        return minPlain + (maxPlain - minPlain) * fraction;
-    }
-
     ParamValue minPlain;
     ParamValue maxPlain;
+    TaperKind taperKind;
 };
 
 class LogParameter : public TaperedParameter {
@@ -57,9 +59,6 @@ public:
     LogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
                  ParamValue maximum, ParamValue defaultActual, int32 stepCount = 0,
                  int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId);
-    // Normalized values outside 0..1 clamp to the range ends.
-    ParamValue toPlain(ParamValue valueNormalized) const override;
-    ParamValue toNormalized(ParamValue plainValue) const override;
     OBJ_METHODS(LogParameter, TaperedParameter)
 };
 
@@ -68,20 +67,16 @@ public:
     AntiLogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
                      ParamValue maximum, ParamValue defaultActual, int32 stepCount = 0,
                      int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId);
-    ParamValue toPlain(ParamValue valueNormalized) const override;
-    ParamValue toNormalized(ParamValue plainValue) const override;
     OBJ_METHODS(AntiLogParameter, TaperedParameter)
 };
 
 // Equal ratios per normalized step: minimum * (maximum / minimum)^normalized.
-// The minimum must be above 0. Normalized values are not clamped here.
+// A range that contains 0 makes it linear.
 class VoltOctaveParameter : public TaperedParameter {
 public:
     VoltOctaveParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minimum,
                         ParamValue maximum, ParamValue defaultActual, int32 stepCount = 0,
                         int32 flags = ParameterInfo::kCanAutomate, UnitID unitId = kRootUnitId);
-    ParamValue toPlain(ParamValue valueNormalized) const override;
-    ParamValue toNormalized(ParamValue plainValue) const override;
     OBJ_METHODS(VoltOctaveParameter, TaperedParameter)
 };
 

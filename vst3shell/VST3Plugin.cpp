@@ -329,19 +329,56 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
     return kResultOk;
 }
 
+namespace {
+// The kernel parameter behind a host parameter that is a number in a range
+// (the taper classes and the SDK's range parameter), or none.
+const PluginParameter* rangedKernelParameter(const PluginBase* core, ParamID tag)
+{
+    const PluginParameter* parameter =
+        core != nullptr ? core->findParameterById(static_cast<int32_t>(tag)) : nullptr;
+    if (parameter == nullptr) {
+        return nullptr;
+    }
+    const ValueKind kind = parameter->valueKind();
+    const bool ranged = kind == ValueKind::SingleValue || kind == ValueKind::DoubleValue ||
+                        kind == ValueKind::IntegerValue;
+    return ranged ? parameter : nullptr;
+}
+}  // namespace
+
 ParamValue PLUGIN_API VST3Plugin::normalizedParamToPlain(ParamID tag, ParamValue valueNormalized)
 {
-    // A list indexes its entries with the value: the SDK's conversion turns
-    // NaN and infinities into a nonsense index. NaN means no value: the
-    // default entry; beyond the ends, the first or last entry.
+    // The SDK's conversions pass NaN and infinities through and extend a
+    // range linearly beyond 0..1; a list would index a nonsense entry.
     const Parameter* parameter = getParameterObject(tag);
-    if (parameter != nullptr && parameter->getInfo().stepCount > 0) {
-        if (std::isnan(valueNormalized)) {
-            valueNormalized = parameter->getInfo().defaultNormalizedValue;
-        }
-        valueNormalized = std::clamp(valueNormalized, 0.0, 1.0);
+    if (parameter == nullptr) {
+        return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
+    }
+    if (std::isnan(valueNormalized)) {
+        valueNormalized = parameter->getInfo().defaultNormalizedValue;
+    }
+    valueNormalized = std::clamp(valueNormalized, 0.0, 1.0);
+    if (const PluginParameter* ranged = rangedKernelParameter(core.get(), tag)) {
+        return ranged->toActual(valueNormalized, true);
     }
     return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
+}
+
+ParamValue PLUGIN_API VST3Plugin::plainParamToNormalized(ParamID tag, ParamValue plainValue)
+{
+    const Parameter* parameter = getParameterObject(tag);
+    if (parameter == nullptr) {
+        return SingleComponentEffect::plainParamToNormalized(tag, plainValue);
+    }
+    if (std::isnan(plainValue)) {
+        return parameter->getInfo().defaultNormalizedValue;
+    }
+    if (const PluginParameter* ranged = rangedKernelParameter(core.get(), tag)) {
+        return ranged->toNormalized(plainValue);
+    }
+    const ParamValue normalized = SingleComponentEffect::plainParamToNormalized(tag, plainValue);
+    return std::isnan(normalized) ? parameter->getInfo().defaultNormalizedValue
+                                  : std::clamp(normalized, 0.0, 1.0);
 }
 
 IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)

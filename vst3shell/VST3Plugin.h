@@ -75,9 +75,14 @@ public:
     // "1e999") is refused (kResultFalse); the result is always within 0..1.
     tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
                                              ParamValue& valueNormalized) override;
-    // For a list (or any stepped) parameter, NaN gives its default entry and
-    // values beyond 0..1 (infinities included) the first or last entry.
+    // Always within the parameter's range: NaN gives its default and values
+    // beyond 0..1 (infinities included) the range's ends. A kernel parameter
+    // that is not a list or a meter converts through the kernel's own taper
+    // law, so the value a host is shown is the value the kernel applies.
     ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) override;
+    // The inverse, always within 0..1: NaN gives the default, a plain value
+    // beyond the range the nearer end.
+    ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) override;
     // The editor for the name "editor" (exactly) while the kernel exists, else none.
     IPlugView* PLUGIN_API createView(FIDString name) override;
 

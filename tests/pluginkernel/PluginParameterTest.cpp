@@ -1,5 +1,4 @@
 #include "PluginParameter.h"
-#include "TaperConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -19,70 +18,70 @@ PluginParameter continuous(TaperKind taper, double minimum = 0.0, double maximum
 
 }  // namespace
 
-TEST(TaperConstants, DeriveFromSlopeAndFloor)
-{
-    using namespace TaperConstants;
-    EXPECT_DOUBLE_EQ(kTaperSlope, 0.4166666666666667);
-    EXPECT_DOUBLE_EQ(kTaperFloor, std::pow(10.0, -2.4));
-    EXPECT_DOUBLE_EQ(kLogNormScale, 1.0039969839853866);
-    EXPECT_DOUBLE_EQ(kAntiLogOffset, kTaperSlope * std::log10(1.0 + kTaperFloor));
-    EXPECT_DOUBLE_EQ(kAntiLogScale, 1.0 / (kAntiLogOffset - kTaperSlope * std::log10(kTaperFloor)));
-    EXPECT_DOUBLE_EQ(kAntiLogScale, 0.9992815477827042);
-    EXPECT_DOUBLE_EQ(kLogPlainScale, 0.9992815477827042);
-}
-
-TEST(PluginParameter, ToActualFollowsEachTaperLaw)
+// The laws themselves are tested in TaperLawsTest.cpp; here, that a
+// parameter applies its own law both ways and linear without the taper.
+TEST(PluginParameter, ConvertsThroughItsTaperLaw)
 {
     struct Case {
         TaperKind taper;
-        double minimum, maximum, normalized, expected;
+        double minimum, maximum, normalized;
     };
     const Case cases[] = {
-        {TaperKind::Linear, 0.25, 2.0, 0.5, 1.125},
-        {TaperKind::VoltOctave, 0.005, 1.0, 0.5, 0.07071067811865475},
-        {TaperKind::VoltOctave, 0.005, 1.0, 1.0, 1.0},
-        {TaperKind::VoltOctave, 0.005, 1.0, 0.0, 0.005},
-        {TaperKind::Log, 0.0, 1.0, 0.5, 0.8745708351400079},
-        {TaperKind::AntiLog, 0.0, 1.0, 0.5, 0.12542916485999217},
-        {TaperKind::AntiLog, 0.0, 1.0, 1.0, 1.0},
-        {TaperKind::AntiLog, 0.0, 1.0, 0.9999999, 1.0},  // shaped value capped at 1
-        {static_cast<TaperKind>(9), 0.0, 1.0, 0.5, 0.0},
+        {TaperKind::Linear, 0.25, 2.0, 0.5},
+        {TaperKind::Log, 0.5, 12.0, 0.01},
+        {TaperKind::AntiLog, 0.0, 1.0, 0.5},
+        {TaperKind::VoltOctave, 0.005, 1.0, 0.5},
     };
     for (const Case& c : cases) {
-        const PluginParameter p = continuous(c.taper, c.minimum, c.maximum);
-        EXPECT_DOUBLE_EQ(p.toActual(c.normalized, true), c.expected)
-            << "taper " << static_cast<int>(c.taper) << " at " << c.normalized;
-    }
-    // Without the taper every kind is linear, and the log law is unclamped below the floor.
-    EXPECT_DOUBLE_EQ(continuous(TaperKind::Log).toActual(0.25, false), 0.25);
-    EXPECT_EQ(continuous(TaperKind::Log).toActual(0.0, true),
-              -std::numeric_limits<double>::infinity());
-}
-
-TEST(PluginParameter, NormalizedValueInvertsEachTaperLaw)
-{
-    struct Case {
-        TaperKind taper;
-        double minimum, maximum, stored, expected;
-    };
-    const Case cases[] = {
-        {TaperKind::Linear, 0.25, 2.0, 1.125, 0.5},
-        {TaperKind::Log, 0.0, 1.0, 0.5, 0.06309573444801933},
-        {TaperKind::Log, 0.0, 1.0, 0.0, 0.003981071705534973},
-        {TaperKind::AntiLog, 0.0, 1.0, 0.5, 0.9369042655519807},
-        {TaperKind::VoltOctave, 0.0, 1.0, 0.3, static_cast<double>(0.3f)},  // min 0: unmapped
-        {static_cast<TaperKind>(-1), 0.0, 1.0, 0.5, 0.0},
-    };
-    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.taper));
         PluginParameter p = continuous(c.taper, c.minimum, c.maximum);
-        p.storeValue(c.stored);
-        EXPECT_NEAR(p.normalizedValue(), c.expected, 1e-7) << "taper " << static_cast<int>(c.taper);
+        const double actual = taperToActual(c.taper, c.minimum, c.maximum, c.normalized);
+        EXPECT_EQ(p.toActual(c.normalized, true), actual);
+        EXPECT_EQ(p.setNormalized(c.normalized, true, false), actual);
+        EXPECT_EQ(p.value(), static_cast<float>(actual));
+        EXPECT_NEAR(p.normalizedValue(), c.normalized, 1e-6);  // of the float value
+        EXPECT_EQ(p.toNormalized(actual), taperToNormalized(c.taper, c.minimum, c.maximum, actual));
+        EXPECT_DOUBLE_EQ(p.toActual(c.normalized, false),
+                         c.minimum + (c.maximum - c.minimum) * c.normalized);
     }
+    EXPECT_DOUBLE_EQ(continuous(TaperKind::VoltOctave, 0.005, 1.0).normalizedDefault(), 0.0);
+    // A normalized value outside 0..1 stores the range's end, never beyond.
+    PluginParameter rate = continuous(TaperKind::Log, 0.5, 12.0);
+    rate.setNormalized(-std::numeric_limits<double>::infinity(), true, true);
+    EXPECT_EQ(rate.value(), 0.5f);
+    rate.setNormalized(7.0, false, true);
+    EXPECT_EQ(rate.value(), 12.0f);
+}
 
-    PluginParameter volume = continuous(TaperKind::VoltOctave, 0.005, 1.0);
-    volume.storeValue(volume.toActual(0.5, true));
-    EXPECT_NEAR(volume.normalizedValue(), 0.5, 1e-6);
-    EXPECT_DOUBLE_EQ(volume.normalizedDefault(), 0.0);
+// Hosts show entry floor(n * count) of a stepped parameter (the last for 1);
+// the kernel must apply that entry, not a value between entries.
+TEST(PluginParameter, ListTakesTheEntryTheHostShows)
+{
+    struct Case {
+        const char* entries;
+        double normalized, index;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"off,on", 0.0, 0.0},        {"off,on", 0.49, 0.0}, {"off,on", 0.5, 1.0},
+        {"off,on", 0.6, 1.0},        {"off,on", 1.0, 1.0},  {"off,on", std::nan(""), 0.0},
+        {"off,on", -inf, 0.0},       {"off,on", 2.0, 1.0},  {"a,b,c,d", 1.0 / 3.0, 1.0},
+        {"a,b,c,d", 2.0 / 3.0, 2.0}, {"a,b,c,d", 0.5, 2.0}, {"a,b,c,d", 0.74, 2.0},
+        {"a,b,c,d", 0.75, 3.0},      {"single", 0.7, 0.0},
+    };
+    for (const Case& c : cases) {
+        PluginParameter list(1, "L", c.entries, "");
+        EXPECT_EQ(list.toActual(c.normalized, true), c.index)
+            << c.entries << " at " << c.normalized;
+        EXPECT_EQ(list.toActual(c.normalized, false), c.index)
+            << c.entries << " at " << c.normalized;
+    }
+    // Every entry's own normalized value gives that entry back.
+    PluginParameter sizes(2, "S", "a,b,c,d,e,f", "a");
+    for (int index = 0; index < 6; ++index) {
+        sizes.storeValue(index);
+        EXPECT_EQ(sizes.toActual(sizes.normalizedValue(), true), index);
+    }
 }
 
 TEST(PluginParameter, DisplayText)

@@ -6,7 +6,12 @@
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,6 +183,236 @@ TEST_P(GenericBundleTest, BadCallsAreRefusedNotCrashed)
     // A state that ends at once: nothing to read, refused.
     EXPECT_NE(plugin->component()->setState(TarrowHost::streamWithBytes({})), kResultOk);
     deactivate(*plugin);
+}
+
+// --- the value a host is shown is the value the kernel applies -------------------
+
+// Normalized values where the old log laws differed most (below the floor
+// 10^-2.4 and near it), the middle and the ends.
+const double kNormalizedGrid[] = {0.0,  1e-4, 0.001, 0.003, 0.004, 0.01,
+                                  0.05, 0.3,  0.5,   0.9,   0.999, 1.0};
+
+struct HostParameter {
+    size_t position;  // in the kernel's order, as the state stores it
+    ParameterInfo info;
+};
+
+// The kernel parameters a host can set (not the read-only ones).
+std::vector<HostParameter> settableParameters(IEditController& controller, int32 kernelCount)
+{
+    std::vector<HostParameter> settable;
+    for (int32 i = 0; i < kernelCount; ++i) {
+        HostParameter parameter{static_cast<size_t>(i), {}};
+        EXPECT_EQ(controller.getParameterInfo(i, parameter.info), kResultOk);
+        if ((parameter.info.flags & ParameterInfo::kIsReadOnly) == 0) {
+            settable.push_back(parameter);
+        }
+    }
+    return settable;
+}
+
+// The grid above; a list's entries too (hosts send those, and values
+// between them, as automation curves do).
+std::vector<double> gridFor(const ParameterInfo& info)
+{
+    std::vector<double> grid(std::begin(kNormalizedGrid), std::end(kNormalizedGrid));
+    for (int32 step = 1; step < info.stepCount; ++step) {
+        grid.push_back(static_cast<double>(step) / info.stepCount);
+    }
+    return grid;
+}
+
+TarrowHost::ByteVector stateOf(TarrowHost::PluginInstance& plugin)
+{
+    auto stream = TarrowHost::emptyStream();
+    EXPECT_EQ(plugin.component()->getState(stream), kResultOk);
+    return TarrowHost::bytesOf(*stream);
+}
+
+double kernelValueAt(TarrowHost::PluginInstance& plugin, size_t position)
+{
+    const TarrowHost::ByteVector state = stateOf(plugin);
+    double value = 0.0;
+    EXPECT_GE(state.size(), 8 + 8 * (position + 1));
+    std::memcpy(&value, state.data() + 8 + 8 * position, sizeof(value));
+    return value;
+}
+
+std::string hostText(IEditController& controller, ParamID id, ParamValue normalized)
+{
+    String128 text{};
+    EXPECT_EQ(controller.getParamStringByValue(id, normalized, text), kResultOk);
+    return narrowText(text);
+}
+
+// Digits after the decimal point of a displayed number.
+int decimalsOf(const std::string& text)
+{
+    const auto point = text.find('.');
+    if (point == std::string::npos) return 0;
+    int digits = 0;
+    for (size_t i = point + 1; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+         ++i) {
+        ++digits;
+    }
+    return digits;
+}
+
+TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
+{
+    auto plugin = activeInstance();
+    ASSERT_NE(plugin, nullptr);
+    IEditController& controller = *plugin->controller();
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+                                   std::vector<int32>{2}, 16);
+    for (const HostParameter& parameter :
+         settableParameters(controller, GetParam().parameterCount)) {
+        const ParamID id = parameter.info.id;
+        const std::vector<double> grid = gridFor(parameter.info);
+        for (size_t point = 0; point < grid.size(); ++point) {
+            const double normalized = grid[point];
+            SCOPED_TRACE(testing::Message()
+                         << narrowText(parameter.info.title) << " at " << normalized);
+            const ParamValue plain = controller.normalizedParamToPlain(id, normalized);
+            // The audio path: the host's change in a process call.
+            block.prepare(16);
+            block.inputChanges().addChange(id, normalized);
+            ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
+            const double applied = kernelValueAt(*plugin, parameter.position);
+            EXPECT_EQ(static_cast<float>(plain), static_cast<float>(applied));
+            // The controller path, with the grid taken backwards so that
+            // each point moves the value.
+            const double other = grid[grid.size() - 1 - point];
+            controller.setParamNormalized(id, other);
+            EXPECT_EQ(static_cast<float>(controller.normalizedParamToPlain(id, other)),
+                      static_cast<float>(kernelValueAt(*plugin, parameter.position)));
+
+            // Plain -> normalized -> plain comes back to the shown text.
+            const ParamValue back = controller.plainParamToNormalized(id, plain);
+            EXPECT_EQ(hostText(controller, id, back), hostText(controller, id, normalized));
+            EXPECT_NEAR(controller.normalizedParamToPlain(id, back), plain, 1e-9);
+            if (parameter.info.stepCount > 0) continue;
+            // The text is the applied value, to the digits it shows.
+            const std::string text = hostText(controller, id, normalized);
+            const double shown = std::strtod(text.c_str(), nullptr);
+            EXPECT_LE(std::fabs(shown - applied), 0.5 * std::pow(10.0, -decimalsOf(text)) + 1e-6)
+                << text;
+        }
+    }
+    deactivate(*plugin);
+}
+
+TEST_P(GenericBundleTest, EveryInputStaysInTheParametersRange)
+{
+    auto plugin = activeInstance();
+    ASSERT_NE(plugin, nullptr);
+    IEditController& controller = *plugin->controller();
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+                                   std::vector<int32>{2}, 16);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    for (const HostParameter& parameter :
+         settableParameters(controller, GetParam().parameterCount)) {
+        const ParamID id = parameter.info.id;
+        const double low = controller.normalizedParamToPlain(id, 0.0);
+        const double high = controller.normalizedParamToPlain(id, 1.0);
+        for (double input : {nan, -inf, -1.0, -1e-9, 1.0 + 1e-9, 2.0, inf}) {
+            SCOPED_TRACE(testing::Message() << narrowText(parameter.info.title) << " at " << input);
+            const double plain = controller.normalizedParamToPlain(id, input);
+            EXPECT_TRUE(plain >= low && plain <= high) << plain;
+            const double normalized = controller.plainParamToNormalized(id, low + input);
+            EXPECT_TRUE(normalized >= 0.0 && normalized <= 1.0) << normalized;
+
+            block.prepare(16);
+            block.inputChanges().addChange(id, input);
+            ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
+            const double applied = kernelValueAt(*plugin, parameter.position);
+            const auto lowest = static_cast<double>(static_cast<float>(low));
+            const auto highest = static_cast<double>(static_cast<float>(high));
+            EXPECT_TRUE(applied >= lowest && applied <= highest) << applied;
+        }
+        EXPECT_EQ(controller.normalizedParamToPlain(id, nan),
+                  controller.normalizedParamToPlain(id, parameter.info.defaultNormalizedValue));
+    }
+    deactivate(*plugin);
+}
+
+TEST_P(GenericBundleTest, StateRoundTripsAreByteIdenticalOnTheGrid)
+{
+    auto plugin = activeInstance();
+    ASSERT_NE(plugin, nullptr);
+    IEditController& controller = *plugin->controller();
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+                                   std::vector<int32>{2}, 16);
+    for (const HostParameter& parameter :
+         settableParameters(controller, GetParam().parameterCount)) {
+        for (double normalized : gridFor(parameter.info)) {
+            SCOPED_TRACE(testing::Message()
+                         << narrowText(parameter.info.title) << " at " << normalized);
+            block.prepare(16);
+            block.inputChanges().addChange(parameter.info.id, normalized);
+            ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
+            const double applied = kernelValueAt(*plugin, parameter.position);
+            const TarrowHost::ByteVector saved = stateOf(*plugin);
+            // As a host reloads a project: the component, then the controller.
+            ASSERT_EQ(plugin->component()->setState(TarrowHost::streamWithBytes(saved)), kResultOk);
+            ASSERT_EQ(controller.setComponentState(TarrowHost::streamWithBytes(saved)), kResultOk);
+            EXPECT_EQ(stateOf(*plugin), saved);
+            // The controller took back the value the kernel applied.
+            const ParamValue reloaded = controller.normalizedParamToPlain(
+                parameter.info.id, controller.getParamNormalized(parameter.info.id));
+            EXPECT_EQ(static_cast<float>(reloaded), static_cast<float>(applied));
+        }
+    }
+    deactivate(*plugin);
+}
+
+// As `tarrow-render --set Name=value` does: the plain value through the
+// controller's inverse, then to the controller and in the next block.
+TEST_P(GenericBundleTest, RendersFiniteBelowFullScaleAtEveryParametersEnds)
+{
+    auto probe = activeInstance();
+    ASSERT_NE(probe, nullptr);
+    const std::vector<HostParameter> settable =
+        settableParameters(*probe->controller(), GetParam().parameterCount);
+    deactivate(*probe);
+    for (const HostParameter& parameter : settable) {
+        for (double end : {0.0, 1.0}) {
+            SCOPED_TRACE(testing::Message() << narrowText(parameter.info.title) << " at " << end);
+            auto plugin = activeInstance();
+            ASSERT_NE(plugin, nullptr);
+            IEditController& controller = *plugin->controller();
+            const ParamID id = parameter.info.id;
+            const double plain = controller.normalizedParamToPlain(id, end);
+            const double normalized = controller.plainParamToNormalized(id, plain);
+            ASSERT_EQ(controller.setParamNormalized(id, normalized), kResultOk);
+
+            TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+                                           std::vector<int32>{2}, 256);
+            float peak = 0.0f;
+            for (int round = 0; round < 100; ++round) {  // half a second at 48 kHz
+                block.prepare(256);
+                if (round == 0) block.inputChanges().addChange(id, normalized);
+                for (size_t channel = 0; channel < 2; ++channel) {
+                    for (int32 i = 0; i < 256; ++i) {
+                        block.input(0, channel)[i] =
+                            0.5f * static_cast<float>(std::sin(0.05 * (round * 256 + i)));
+                    }
+                }
+                ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
+                for (size_t channel = 0; channel < 2; ++channel) {
+                    for (int32 i = 0; i < 256; ++i) {
+                        const float sample = block.output(0, channel)[i];
+                        ASSERT_TRUE(std::isfinite(sample)) << "block " << round;
+                        peak = std::max(peak, std::fabs(sample));
+                    }
+                }
+            }
+            EXPECT_LT(peak, 1.0f);
+            EXPECT_GT(peak, 0.0f);
+            deactivate(*plugin);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBundle, GenericBundleTest, ::testing::ValuesIn(kBundles),

@@ -1,5 +1,5 @@
-// The host-side taper laws, display and text entry, with the figures the
-// floor-corrected laws must produce.
+// The host-side taper parameters: the kernel's laws, the default, display and
+// text entry.
 
 #include "TaperParameters.h"
 
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cmath>
+#include <limits>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -32,63 +32,49 @@ std::string text(const Parameter& parameter, ParamValue normalized)
     return narrow;
 }
 
-struct LawCase {
-    const char* name;
-    std::function<IPtr<Parameter>()> create;
-    enum { ToNormalized, ToPlain } direction;
-    double input;
-    double expected;
-};
-
-TEST(TaperParameters, LawsGiveTheFloorCorrectedFigures)
+TEST(TaperParameters, ConvertWithTheKernelsLaw)
 {
-    const auto log01 = [] { return make<LogParameter>(0.0, 1.0, 0.0); };
-    const auto antiLog01 = [] { return make<AntiLogParameter>(0.0, 1.0, 0.0); };
-    const auto volume = [] { return make<VoltOctaveParameter>(0.005, 1.0, 1.0); };
-    const std::vector<LawCase> cases = {
-        {"log to normalized", log01, LawCase::ToNormalized, 0.5, 0.05935094133019447},
-        {"log to plain", log01, LawCase::ToPlain, 0.5, 0.8753765821456909},
-        {"log ends", log01, LawCase::ToPlain, 1.0, 1.0},
-        {"log ends", log01, LawCase::ToPlain, 0.0, 0.0},
-        {"log ends", log01, LawCase::ToNormalized, 1.0, 1.0},
-        {"log ends", log01, LawCase::ToNormalized, 0.0, 0.0},
-        {"log below range", log01, LawCase::ToNormalized, -5.0, 0.0},
-        {"log normalized above 1", log01, LawCase::ToPlain, 3.0, 1.0},
-        {"anti-log to normalized", antiLog01, LawCase::ToNormalized, 0.5, 0.9406490325927734},
-        {"anti-log to plain", antiLog01, LawCase::ToPlain, 0.5, 0.12462395429611206},
-        {"anti-log normalized below 0", antiLog01, LawCase::ToPlain, -1.0, 0.0},
-        {"volt/octave to plain", volume, LawCase::ToPlain, 0.5, 0.0707106839865446},
-        {"volt/octave at 0", volume, LawCase::ToPlain, 0.0, 0.004999999888241289},
-        {"volt/octave at 1", volume, LawCase::ToPlain, 1.0, 1.0},
-        {"volt/octave top", volume, LawCase::ToNormalized, 1.0, 1.0},
-        {"volt/octave bottom", volume, LawCase::ToNormalized, 0.005, 0.0},
-        {"volt/octave above range", volume, LawCase::ToNormalized, 4.0, 1.0},
+    struct Case {
+        const char* name;
+        IPtr<Parameter> parameter;
+        TaperKind taper;
+        double minimum, maximum;
     };
-    for (const LawCase& c : cases) {
+    const Case cases[] = {
+        {"log", make<LogParameter>(0.5, 12.0, 5.0), TaperKind::Log, 0.5, 12.0},
+        {"anti-log", make<AntiLogParameter>(0.0, 1.0, 0.0), TaperKind::AntiLog, 0.0, 1.0},
+        {"volt/octave", make<VoltOctaveParameter>(0.005, 1.0, 1.0), TaperKind::VoltOctave, 0.005,
+         1.0},
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double inputs[] = {std::nan(""), -inf, -1.0, 0.0, 0.001, 0.01, 0.5, 1.0, 3.0, inf};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IPtr<Parameter> parameter = c.create();
-        const double result = c.direction == LawCase::ToPlain ? parameter->toPlain(c.input)
-                                                              : parameter->toNormalized(c.input);
-        EXPECT_DOUBLE_EQ(result, c.expected);
+        for (double input : inputs) {
+            EXPECT_EQ(c.parameter->toPlain(input),
+                      taperToActual(c.taper, c.minimum, c.maximum, input))
+                << input;
+            const double plain = c.minimum + (c.maximum - c.minimum) * input;
+            EXPECT_EQ(c.parameter->toNormalized(plain),
+                      taperToNormalized(c.taper, c.minimum, c.maximum, plain))
+                << plain;
+        }
     }
-}
-
-TEST(TaperParameters, RoundTripsAreCloseNotExact)
-{
-    auto log01 = make<LogParameter>(0.0, 1.0, 0.0);
-    auto antiLog01 = make<AntiLogParameter>(0.0, 1.0, 0.0);
-    EXPECT_DOUBLE_EQ(log01->toPlain(log01->toNormalized(0.5)), 0.5003166794776917);
-    EXPECT_DOUBLE_EQ(antiLog01->toPlain(antiLog01->toNormalized(0.5)), 0.49968376755714417);
 }
 
 TEST(TaperParameters, StartAtTheDefaultThroughTheirOwnLaw)
 {
-    auto volume = make<VoltOctaveParameter>(0.005, 1.0, 0.0707106839865446);
-    EXPECT_NEAR(volume->getInfo().defaultNormalizedValue, 0.5, 1e-6);
+    auto volume = make<VoltOctaveParameter>(0.005, 1.0, 0.07071067811865475);
+    EXPECT_NEAR(volume->getInfo().defaultNormalizedValue, 0.5, 1e-12);
     EXPECT_EQ(volume->getNormalized(), volume->getInfo().defaultNormalizedValue);
     EXPECT_EQ(volume->getInfo().id, 7u);
     EXPECT_EQ(volume->getInfo().flags, ParameterInfo::kCanAutomate);
     EXPECT_EQ(volume->getInfo().stepCount, 0);
+    // The listed default reads back as the table's default.
+    auto rate = make<LogParameter>(0.5, 12.0, 5.0);
+    EXPECT_NEAR(rate->toPlain(rate->getInfo().defaultNormalizedValue), 5.0, 1e-12);
+    rate->setPrecision(5);
+    EXPECT_EQ(text(*rate, rate->getInfo().defaultNormalizedValue), "5.00000");
 }
 
 TEST(TaperParameters, ShowAndParseTheActualValue)
