@@ -35,6 +35,9 @@ packages=(
   dpkg-dev help2man lintian
   # the Windows installer
   nsis
+  # the LV2 bundle: the headers it builds against; the Turtle checkers the build runs on
+  # its generated files; lilv's tools and library, the hosts its tests render and load with
+  lv2-dev serdi sordi lilv-utils liblilv-dev
 )
 
 missing=()
