@@ -76,6 +76,7 @@ public:
     {
         handle = descriptor.instantiate(&descriptor, sampleRate, "", nullptr);
         if (handle == nullptr) return;
+        enabled() = 1.0f;
         for (uint32_t port = 0; port <= controlPorts; ++port) {
             descriptor.connect_port(handle, port, &controls[port]);
         }
@@ -95,6 +96,11 @@ public:
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
     bool valid() const { return handle != nullptr; }
+    // Connects `port` to a buffer of the test's choosing (or none).
+    void connectRaw(const LV2_Descriptor& plugin, uint32_t port, void* data)
+    {
+        plugin.connect_port(handle, port, data);
+    }
     void activate() { descriptor.activate(handle); }
     void deactivate() { descriptor.deactivate(handle); }
     void run(uint32_t frames) { descriptor.run(handle, frames); }
