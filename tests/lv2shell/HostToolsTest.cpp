@@ -149,6 +149,11 @@ struct RenderCase {
 
 TEST_F(Lv2HostToolsTest, Lv2applyRendersEachUriAsTarrowRenderDoesThroughVst3)
 {
+#if defined(TARROW_SANITIZED_BUILD)
+    // Debian's lv2apply carries no sanitizer runtime, so it cannot load a
+    // sanitizer build's library; the optimised tree runs this.
+    GTEST_SKIP() << "lv2apply cannot load a sanitizer build's library";
+#endif
     const std::vector<RenderCase> cases = {
         {"stereo",
          2,
