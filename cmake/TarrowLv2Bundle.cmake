@@ -5,7 +5,8 @@
 # <name>.lv2/<name>.so exporting exactly lv2_descriptor, and the Turtle files
 # hosts read without loading it (manifest.ttl, <name>.ttl and, from a preset
 # table, presets.ttl), written from the same kernel by tools/lv2ttl and checked
-# with serdi: a Turtle error fails the build. Linux only.
+# with serdi: a Turtle error fails the build. Linux only; a cross build makes
+# the library alone.
 # The module target is <name>_lv2; the bundle's folder is in the cache variable
 # <NAME>_LV2_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR; the
 # target <name>_lv2_turtle writes the Turtle files.
@@ -42,6 +43,11 @@ function(tarrow_add_lv2_bundle)
     target_link_options(${name}_lv2 PRIVATE -Wl,--no-undefined)
   endif()
 
+  # A cross build makes the library only: its Turtle tool could not run here,
+  # and the files do not depend on the processor.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   # The Turtle tool links the same kernel, so it states exactly what the
   # module's descriptors and ports are.
   add_executable(${name}_lv2ttl ${PROJECT_SOURCE_DIR}/tools/lv2ttl/Lv2TurtleMain.cpp)
