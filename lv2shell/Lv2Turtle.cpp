@@ -42,6 +42,35 @@ const char* lv2Unit(const std::string& units)
 
 std::string uriRef(const std::string& uri) { return "<" + uri + ">"; }
 
+// The LV2 plug-in classes the registration's browser categories name, as
+// " , lv2:XPlugin" for each ("Fx|Reverb" gives lv2:ReverbPlugin).
+std::string pluginClasses(const char* subCategories)
+{
+    struct ClassRow {
+        const char* category;
+        const char* lv2Class;
+    };
+    static constexpr ClassRow kClasses[] = {
+        {"Reverb", "lv2:ReverbPlugin"},
+        {"Delay", "lv2:DelayPlugin"},
+        {"Modulation", "lv2:ModulatorPlugin"},
+        {"Dynamics", "lv2:DynamicsPlugin"},
+        {"EQ", "lv2:EQPlugin"},
+        {"Filter", "lv2:FilterPlugin"},
+        {"Distortion", "lv2:DistortionPlugin"},
+        {"Spatial", "lv2:SpatialPlugin"},
+    };
+    std::string classes;
+    std::istringstream categories(subCategories ? subCategories : "");
+    std::string category;
+    while (std::getline(categories, category, '|')) {
+        for (const ClassRow& row : kClasses) {
+            if (category == row.category) classes.append(" , ").append(row.lv2Class);
+        }
+    }
+    return classes;
+}
+
 void writeControlPort(std::ostream& out, uint32_t index, const std::string& symbol,
                       const PluginParameter& parameter)
 {
@@ -104,7 +133,7 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
 {
     const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
     out << uriRef(pluginUri(registration, configuration)) << "\n"
-        << "    a lv2:Plugin ;\n"
+        << "    a lv2:Plugin" << pluginClasses(registration.subCategories) << " ;\n"
         << "    doap:name "
         << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
         << "    doap:maintainer [\n"
