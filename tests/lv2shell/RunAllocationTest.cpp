@@ -7,6 +7,7 @@
 #include "Lv2Library.h"
 
 #include <limits>
+#include <ostream>
 
 namespace TarrowTest {
 namespace {
@@ -17,6 +18,8 @@ struct BundleCase {
     const char* name;
     const char* directory;
 };
+
+void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
 
 constexpr BundleCase kBundles[] = {
     {"Tarrow", TARROW_LV2_BUNDLE_PATH},

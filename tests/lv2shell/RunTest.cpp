@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 namespace TarrowTest {
 namespace {
@@ -17,6 +18,8 @@ struct BundleCase {
     const char* name;
     const char* directory;
 };
+
+void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
 
 constexpr BundleCase kBundles[] = {
     {"Tarrow", TARROW_LV2_BUNDLE_PATH},

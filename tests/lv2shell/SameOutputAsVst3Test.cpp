@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <tuple>
 
 namespace TarrowTest {
@@ -25,6 +26,11 @@ struct Configuration {
     uint32_t inputChannels;
     uint32_t outputChannels;
 };
+
+void PrintTo(const Configuration& configuration, std::ostream* out)
+{
+    *out << configuration.uriSuffix;
+}
 
 constexpr Configuration kConfigurations[] = {
     {"mono", SpeakerArr::kMono, SpeakerArr::kMono, 1, 1},
