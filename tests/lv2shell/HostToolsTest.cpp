@@ -97,7 +97,7 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "lv2");
-        // Only the bundle under test and the LV2 specifications are on the path.
+        // Only the bundle under test and the LV2 vocabularies are on the path.
         fs::create_directory_symlink(TARROW_LV2_BUNDLE_PATH, folder / "lv2" / "Tarrow.lv2");
     }
     void TearDown() override { fs::remove_all(folder); }
