@@ -5,7 +5,8 @@
 # <name>.lv2/<name>.so exporting exactly lv2_descriptor, and the Turtle files
 # hosts read without loading it (manifest.ttl, <name>.ttl and, from a preset
 # table, presets.ttl), written from the same kernel by tools/lv2ttl and checked
-# with serdi: a Turtle error fails the build. Linux only; a cross build makes
+# with serdi (syntax) and sord_validate (against the LV2 specifications): an
+# error fails the build. Linux only; a cross build makes
 # the library alone.
 # The module target is <name>_lv2; the bundle's folder is in the cache variable
 # <NAME>_LV2_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR; the
@@ -64,6 +65,13 @@ function(tarrow_add_lv2_bundle)
     list(APPEND checks COMMAND sh -c "\"$0\" -q -i turtle -o ntriples \"$1\" > /dev/null"
       ${TARROW_SERDI} ${output})
   endforeach()
+  # Then the files against the specifications they use: types, ranges and
+  # required properties (the RDF schemas, core, units, port properties, presets).
+  file(GLOB specifications ${TARROW_LV2_SPEC_DIR}/schemas.lv2/*.ttl
+    ${TARROW_LV2_SPEC_DIR}/core.lv2/*.ttl ${TARROW_LV2_SPEC_DIR}/units.lv2/*.ttl
+    ${TARROW_LV2_SPEC_DIR}/port-props.lv2/*.ttl ${TARROW_LV2_SPEC_DIR}/presets.lv2/*.ttl)
+  list(APPEND checks COMMAND sh -c "\"$0\" \"$@\" > /dev/null" ${TARROW_SORD_VALIDATE}
+    ${specifications} ${outputs})
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0

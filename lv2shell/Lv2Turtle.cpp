@@ -133,7 +133,7 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
 {
     const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
     out << uriRef(pluginUri(registration, configuration)) << "\n"
-        << "    a lv2:Plugin" << pluginClasses(registration.subCategories) << " ;\n"
+        << "    a lv2:Plugin , doap:Project" << pluginClasses(registration.subCategories) << " ;\n"
         << "    doap:name "
         << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
         << "    doap:maintainer [\n"
