@@ -28,7 +28,7 @@ constexpr int32_t kPrecision = 2;
 constexpr double kSmoothingTimeMs = 100.0;
 // Smoothing coefficients are computed for this rate until the first reset.
 constexpr double kRegistrationSampleRate = 44100.0;
-constexpr const char* kSwitchEntries = "SWITCH OFF,SWITCH ON";
+constexpr const char* kSwitchEntries = PluginParameter::kSwitchListText;
 }  // namespace
 
 // Registration order is significant: it is the order of the host's

@@ -80,6 +80,10 @@ public:
     // Defaults every constructor starts from.
     static constexpr const char* kDefaultName = "ControlName";
     static constexpr const char* kDefaultUnits = "Units";
+    // The entries of an on/off switch: a string list made from exactly this
+    // text is a switch (entry 0 off, entry 1 on), which a format that knows
+    // toggles shows as one; any other two-entry list is a choice.
+    static constexpr const char* kSwitchListText = "SWITCH OFF,SWITCH ON";
 
     PluginParameter() = default;
     // Continuous (or integer, read-only) parameter; the value starts at the default.
@@ -117,6 +121,10 @@ public:
     int32_t precision() const { return precision_; }
     const std::vector<std::string>& listEntries() const { return listEntries_; }
     const std::string& listText() const { return listText_; }
+    bool isSwitch() const
+    {
+        return valueKind_ == ValueKind::StringList && listText_ == kSwitchListText;
+    }
 
     // --- configuration, set by the owner before registration -----------------
     bool showUnits() const { return showUnits_; }

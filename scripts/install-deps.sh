@@ -38,6 +38,9 @@ packages=(
   # a German locale (decimal comma) for the tests that numbers read and write the same
   # in every locale a host may set
   locales
+  # the LV2 bundle: the headers it builds against; the Turtle checkers the build runs on
+  # its generated files; lilv's tools and library, the hosts its tests render and load with
+  lv2-dev serdi sordi lilv-utils liblilv-dev
 )
 
 missing=()

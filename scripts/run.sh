@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds everything, installs the
-# bundle and its factory presets to ~/.vst3, renders the demo through it with
+# bundle and its factory presets to ~/.vst3 and the LV2 bundle (with its
+# presets) to ~/.lv2, renders the demo through it with
 # tarrow-render (and the demo phrase through each preset), writes the presets'
 # page of the docs and leaves the Debian package in build/.
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 cmake --install build >/dev/null
-echo "Installed the plug-in to ${HOME}/.vst3/Tarrow.vst3"
+echo "Installed the plug-in to ${HOME}/.vst3/Tarrow.vst3 and ${HOME}/.lv2/Tarrow.lv2"
 presets="${HOME}/.vst3/presets/Brightmoss Labs/Tarrowind"
 echo "Installed the factory presets to ${presets}"
 

@@ -25,9 +25,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# The kernel framework and the effect for Linux on 64-bit ARM, run under
-# qemu-aarch64: their tests, and the effect's output for a fixed signal, which
-# must equal the x86-64 build's byte for byte.
+# The kernel framework, the effect and the LV2 DSP library for Linux on 64-bit
+# ARM, run under qemu-aarch64: their tests, and the effect's and the LV2
+# library's output for a fixed signal, which must equal the x86-64 build's
+# byte for byte.
 cmake -S . -B build-aarch64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake -DTARROW_KERNEL_ONLY=ON
 cmake --build build-aarch64 -j"$jobs"
@@ -36,6 +37,13 @@ build/tests/effect/kernel-reference-render build/kernel-reference-x86_64.raw
 qemu-aarch64 build-aarch64/tests/effect/kernel-reference-render build-aarch64/kernel-reference-aarch64.raw
 build/tests/effect/kernel-reference-render --compare build/kernel-reference-x86_64.raw \
   build-aarch64/kernel-reference-aarch64.raw
+# The LV2 DSP library the same way, loaded as hosts load it (the AArch64 program
+# is linked dynamically to load it; Debian's cross libraries serve it).
+build/tests/lv2shell/lv2-reference-render build/Tarrow.lv2/Tarrow.so build/lv2-reference-x86_64.raw
+qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/tests/lv2shell/lv2-reference-render \
+  build-aarch64/Tarrow.lv2/Tarrow.so build-aarch64/lv2-reference-aarch64.raw
+build/tests/effect/kernel-reference-render --compare build/lv2-reference-x86_64.raw \
+  build-aarch64/lv2-reference-aarch64.raw
 
 # Only the bundle and the concurrency tests (the shell's, the editor's and the
 # render tool's file threads): the rest of the suite has no threads.

@@ -135,7 +135,7 @@ private:
     void applyHostParameterChanges(ProcessData& data);
     void applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize);
     void publishMeterValues(ProcessData& data, bool forceZero);
-    void copyInputToOutput(ProcessData& data, uint32 channelCount);
+    void copyInputToOutput(ProcessData& data, uint32 inputCount, uint32 outputCount);
     // What process needs of the buses, read once whenever they are rebuilt
     // (main thread, never during process) instead of on every block.
     void refreshBusCache();

@@ -233,7 +233,7 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     }
 
     if (shellBypass.load(std::memory_order_relaxed) && !instrument) {
-        copyInputToOutput(data, std::min(block.inputChannelCount, block.outputChannelCount));
+        copyInputToOutput(data, block.inputChannelCount, block.outputChannelCount);
         publishMeterValues(data, true);
         return kResultOk;
     }
@@ -274,11 +274,14 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     return kResultOk;
 }
 
-void VST3Plugin::copyInputToOutput(ProcessData& data, uint32 channelCount)
+void VST3Plugin::copyInputToOutput(ProcessData& data, uint32 inputCount, uint32 outputCount)
 {
     const auto frames = static_cast<size_t>(data.numSamples);
+    // A mono input feeds both channels of a stereo output, so bypass never
+    // leaves an output channel holding the host's old samples.
+    const uint32 channelCount = inputCount == 1 ? outputCount : std::min(inputCount, outputCount);
     for (uint32 c = 0; c < channelCount; ++c) {
-        const float* source = data.inputs[0].channelBuffers32[c];
+        const float* source = data.inputs[0].channelBuffers32[std::min(c, inputCount - 1)];
         float* destination = data.outputs[0].channelBuffers32[c];
         if (source != destination) {
             std::memmove(destination, source, frames * sizeof(float));

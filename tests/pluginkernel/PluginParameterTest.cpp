@@ -154,6 +154,19 @@ TEST(PluginParameter, StringListParsingAndDisplay)
     EXPECT_EQ(toggle.entryAt(2), "");
 }
 
+// Formats that have toggles show a switch as one, and any other list as a choice.
+TEST(PluginParameter, OnlyTheSwitchListIsASwitch)
+{
+    EXPECT_TRUE(PluginParameter(39, "OffOn", "SWITCH OFF,SWITCH ON", "SWITCH OFF").isSwitch());
+    for (const char* text :
+         {"Off,On", "SWITCH ON,SWITCH OFF", "SWITCH OFF,SWITCH ON,AUTO", "SWITCH OFF"}) {
+        EXPECT_FALSE(PluginParameter(5, "L", text, "").isSwitch()) << text;
+    }
+    const PluginParameter continuous(1, "Gain", "", ValueKind::DoubleValue, 0.0, 1.0, 0.5,
+                                     TaperKind::Linear, 2);
+    EXPECT_FALSE(continuous.isSwitch());
+}
+
 TEST(PluginParameter, ValueStoreRespectsSmoothingAndRejectsNaN)
 {
     PluginParameter p(1, "P", "", ValueKind::DoubleValue, 0.0, 1.0, 0.25, TaperKind::Linear, 2);

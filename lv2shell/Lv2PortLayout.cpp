@@ -1,0 +1,134 @@
+#include "Lv2PortLayout.h"
+
+#include "PluginBase.h"
+#include "PluginRegistration.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace Lv2Shell {
+
+namespace {
+
+constexpr std::array<Lv2Configuration, 3> kConfigurations{{
+    {"mono", " (Mono)", ChannelFormats::kMono, ChannelFormats::kMono, 1, 1},
+    {"mono-stereo", " (Mono to Stereo)", ChannelFormats::kMono, ChannelFormats::kStereo, 1, 2},
+    {"stereo", " (Stereo)", ChannelFormats::kStereo, ChannelFormats::kStereo, 2, 2},
+}};
+
+std::string pluginBaseUri(const PluginRegistration& registration)
+{
+    std::string address = registration.vendorWebAddress ? registration.vendorWebAddress : "";
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (address.empty()) {
+        std::string id = registration.classIdText;
+        std::erase_if(id, [](char c) { return c == '{' || c == '}'; });
+        return "urn:uuid:" + id;
+    }
+    return address + "/plugins/" + slug(registration.pluginName);
+}
+
+bool isSymbolCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+}  // namespace
+
+std::span<const Lv2Configuration> allConfigurations() { return kConfigurations; }
+
+std::vector<const Lv2Configuration*> publishedConfigurations(const PluginBase& kernel)
+{
+    std::vector<const Lv2Configuration*> published;
+    for (const Lv2Configuration& configuration : kConfigurations) {
+        for (const ChannelPair& pair : kernel.getDescription().mainPairs) {
+            if (pair.inputFormat == configuration.inputFormat &&
+                pair.outputFormat == configuration.outputFormat) {
+                published.push_back(&configuration);
+                break;
+            }
+        }
+    }
+    return published;
+}
+
+std::string slug(const std::string& text)
+{
+    std::string result;
+    bool pendingDash = false;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            if (pendingDash && !result.empty()) result += '-';
+            pendingDash = false;
+            result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            pendingDash = true;
+        }
+    }
+    return result;
+}
+
+std::string pluginUri(const PluginRegistration& registration, const Lv2Configuration& configuration)
+{
+    const std::string base = pluginBaseUri(registration);
+    return base + (base.starts_with("urn:") ? ":" : "/") + configuration.uriSuffix;
+}
+
+std::string presetUri(const PluginRegistration& registration, const std::string& presetName)
+{
+    const std::string base = pluginBaseUri(registration);
+    return base + (base.starts_with("urn:") ? ":presets:" : "/presets/") + slug(presetName);
+}
+
+std::string portSymbol(const std::string& name, const std::vector<std::string>& taken)
+{
+    std::string symbol;
+    for (char c : name) {
+        symbol += isSymbolCharacter(c)
+                      ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                      : '_';
+    }
+    if (symbol.empty() || std::isdigit(static_cast<unsigned char>(symbol.front())) != 0) {
+        symbol.insert(symbol.begin(), '_');
+    }
+    const auto isTaken = [&taken](const std::string& candidate) {
+        return candidate == Lv2PortLayout::kEnabledSymbol ||
+               std::find(taken.begin(), taken.end(), candidate) != taken.end();
+    };
+    std::string unique = symbol;
+    for (int suffix = 2; isTaken(unique); ++suffix) unique = symbol + "_" + std::to_string(suffix);
+    return unique;
+}
+
+std::string audioPortSymbol(bool input, uint32_t channel, uint32_t channelCount)
+{
+    std::string symbol = input ? "in" : "out";
+    if (channelCount == 2)
+        symbol += channel == 0 ? "_l" : "_r";
+    else if (channelCount > 2)
+        symbol.append("_").append(std::to_string(channel + 1));
+    return symbol;
+}
+
+Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
+                                       const Lv2Configuration& configuration)
+{
+    Lv2PortLayout layout;
+    for (uint32_t position = 0; position < kernel.parameterCount(); ++position) {
+        PluginParameter* parameter = kernel.parameterAt(position);
+        if (parameter == nullptr || parameter->valueKind() == ValueKind::MeterValue) continue;
+        layout.controlSymbols.push_back(portSymbol(parameter->name(), layout.controlSymbols));
+        layout.controls.push_back(parameter);
+    }
+    const auto controlCount = static_cast<uint32_t>(layout.controls.size());
+    layout.enabledPort = controlCount;
+    layout.firstInputPort = controlCount + 1;
+    layout.inputChannels = configuration.inputChannels;
+    layout.firstOutputPort = layout.firstInputPort + configuration.inputChannels;
+    layout.outputChannels = configuration.outputChannels;
+    layout.portCount = layout.firstOutputPort + configuration.outputChannels;
+    return layout;
+}
+
+}  // namespace Lv2Shell
