@@ -69,33 +69,34 @@ HostFeatures HostFeatures::read(const LV2_Feature* const* features)
     return host;
 }
 
-std::unique_ptr<Lv2EditorUi> Lv2EditorUi::open(
-    const char* pluginUri, const std::string& descriptionFolder, const std::string& descriptionName,
-    LV2UI_Write_Function write, LV2UI_Controller controller, const HostFeatures& host)
+std::unique_ptr<Lv2EditorUi> Lv2EditorUi::open(const PluginBase& kernel, const char* pluginUri,
+                                               const std::string& descriptionFolder,
+                                               const std::string& descriptionName,
+                                               LV2UI_Write_Function write,
+                                               LV2UI_Controller controller,
+                                               const HostFeatures& host)
 {
     if (pluginUri == nullptr || write == nullptr || host.parent == nullptr) return nullptr;
     const PluginRegistration& registration = pluginRegistration();
-    std::unique_ptr<PluginBase> kernel = registration.createKernel();
     const Lv2Shell::Lv2Configuration* configuration = nullptr;
-    for (const Lv2Shell::Lv2Configuration* published : Lv2Shell::publishedConfigurations(*kernel)) {
+    for (const Lv2Shell::Lv2Configuration* published : Lv2Shell::publishedConfigurations(kernel)) {
         if (Lv2Shell::pluginUri(registration, *published) == pluginUri) configuration = published;
     }
     if (configuration == nullptr) return nullptr;
-    Lv2Shell::Lv2PortLayout layout = Lv2Shell::Lv2PortLayout::forKernel(*kernel, *configuration);
+    Lv2Shell::Lv2PortLayout layout = Lv2Shell::Lv2PortLayout::forKernel(kernel, *configuration);
     // The description is read when the GUI object is made.
     VSTGUI::setResourceFolder(descriptionFolder);
-    std::unique_ptr<Lv2EditorUi> ui(new Lv2EditorUi(descriptionName, std::move(kernel),
-                                                    std::move(layout), write, controller, host));
+    std::unique_ptr<Lv2EditorUi> ui(
+        new Lv2EditorUi(descriptionName, kernel, std::move(layout), write, controller, host));
     if (!ui->openInParent()) return nullptr;
     return ui;
 }
 
-Lv2EditorUi::Lv2EditorUi(const std::string& descriptionFile,
-                         std::unique_ptr<PluginBase> pluginKernel,
+Lv2EditorUi::Lv2EditorUi(const std::string& descriptionFile, const PluginBase& pluginKernel,
                          Lv2Shell::Lv2PortLayout portLayout, LV2UI_Write_Function writeFunction,
                          LV2UI_Controller hostController, const HostFeatures& features)
     : PluginGUI(descriptionFile),
-      kernel(std::move(pluginKernel)),
+      kernel(pluginKernel),
       layout(std::move(portLayout)),
       write(writeFunction),
       controller(hostController),
@@ -114,7 +115,7 @@ bool Lv2EditorUi::openInParent()
     Lv2UiRunLoop::install();
     VSTGUI::installX11Platform();
     if (host.scaleFactor > 0.0) setContentScale(host.scaleFactor);
-    const auto copies = kernel->makeParameterCopies(true);
+    const auto copies = kernel.makeParameterCopies(true);
     if (!openEditor(kTopTemplate, host.parent, &copies, VSTGUI::PlatformType::kX11EmbedWindowID,
                     this))
         return false;

@@ -49,11 +49,12 @@ class Lv2EditorUi final : public VSTGUI::PluginGUI,
 public:
     static constexpr const char* kTopTemplate = "Editor";
 
-    // The UI of the plug-in `pluginUri`, open in `host.parent`; none when
+    // The UI of the plug-in `pluginUri` of `kernel` (the module's, kept for
+    // its parameter table; it outlives the UI), open in `host.parent`; none when
     // the URI is not one of the module's plug-ins, there is no parent, or
     // the editor cannot be opened there. The UI description is the file
     // `descriptionName` in `descriptionFolder` (the bundle's folder).
-    static std::unique_ptr<Lv2EditorUi> open(const char* pluginUri,
+    static std::unique_ptr<Lv2EditorUi> open(const PluginBase& kernel, const char* pluginUri,
                                              const std::string& descriptionFolder,
                                              const std::string& descriptionName,
                                              LV2UI_Write_Function write,
@@ -85,14 +86,14 @@ public:
     double queryActualValue(uint32_t controlId) override;
 
 private:
-    Lv2EditorUi(const std::string& descriptionFile, std::unique_ptr<PluginBase> kernel,
+    Lv2EditorUi(const std::string& descriptionFile, const PluginBase& kernel,
                 Lv2Shell::Lv2PortLayout layout, LV2UI_Write_Function write,
                 LV2UI_Controller controller, const HostFeatures& host);
     bool openInParent();
     // The control port of a parameter id; -1 when the id has none.
     int64_t portOf(uint32_t controlId) const;
 
-    std::unique_ptr<PluginBase> kernel;  // only for the parameter table
+    const PluginBase& kernel;  // only for the parameter table
     Lv2Shell::Lv2PortLayout layout;
     std::vector<float> portValues;  // the last value of each control port, actual
     LV2UI_Write_Function write;

@@ -6,6 +6,7 @@
 #include "Lv2EditorUi.h"
 #include "Lv2UiRunLoop.h"
 #include "Lv2UiTurtle.h"
+#include "PluginBase.h"
 #include "PluginRegistration.h"
 
 #include <lv2/ui/ui.h>
@@ -19,15 +20,27 @@ namespace {
 
 using Lv2Ui::Lv2EditorUi;
 
+// Made when the host first asks for the descriptor (loading the library):
+// the kernel whose parameter table every UI of the module reads, and the
+// UI's URI.
+struct UiModule {
+    std::unique_ptr<PluginBase> kernel;
+    std::string uri;
+    LV2UI_Descriptor descriptor;
+    UiModule();
+};
+
+const UiModule& uiModule();
+
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
                          LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     try {
         std::lock_guard<std::recursive_mutex> lock(Lv2Ui::uiLock());
-        std::unique_ptr<Lv2EditorUi> ui =
-            Lv2EditorUi::open(pluginUri, bundlePath ? bundlePath : "", TARROW_LV2_UI_DESCRIPTION,
-                              write, controller, Lv2Ui::HostFeatures::read(features));
+        std::unique_ptr<Lv2EditorUi> ui = Lv2EditorUi::open(
+            *uiModule().kernel, pluginUri, bundlePath ? bundlePath : "", TARROW_LV2_UI_DESCRIPTION,
+            write, controller, Lv2Ui::HostFeatures::read(features));
         if (!ui) return nullptr;
         if (widget) *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(ui->window()));
         return ui.release();
@@ -70,23 +83,25 @@ const void* extensionData(const char* uri)
     return nullptr;
 }
 
-struct UiDescriptor {
-    std::string uri;
-    LV2UI_Descriptor descriptor;
-    UiDescriptor()
-        : uri(Lv2Shell::editorUiUri(pluginRegistration())),
-          descriptor{uri.c_str(), &instantiate, &cleanup, &portEvent, &extensionData}
-    {
-    }
-};
+UiModule::UiModule()
+    : kernel(pluginRegistration().createKernel()),
+      uri(Lv2Shell::editorUiUri(pluginRegistration())),
+      descriptor{uri.c_str(), &instantiate, &cleanup, &portEvent, &extensionData}
+{
+}
+
+const UiModule& uiModule()
+{
+    static const UiModule module;
+    return module;
+}
 
 }  // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
 {
     try {
-        static const UiDescriptor ui;
-        return index == 0 ? &ui.descriptor : nullptr;
+        return index == 0 ? &uiModule().descriptor : nullptr;
     } catch (...) {
         return nullptr;
     }
