@@ -1,4 +1,5 @@
-# tarrow_add_lv2_bundle(NAME <name> KERNEL <library> [PRESETS <table.tsv>])
+# tarrow_add_lv2_bundle(NAME <name> KERNEL <library> [PRESETS <table.tsv>]
+#                       [UI_DESCRIPTION <file.uidesc>])
 #
 # Builds <name>.lv2 in the build tree from the LV2 shell and one kernel
 # library, which must define pluginRegistration() (PluginRegistration.h):
@@ -11,8 +12,11 @@
 # The module target is <name>_lv2; the bundle's folder is in the cache variable
 # <NAME>_LV2_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR; the
 # target <name>_lv2_turtle writes the Turtle files.
+# With a UI description the bundle also gets the editor as an LV2 UI
+# (TarrowLv2Ui.cmake), declared in the manifest.
+include(TarrowLv2Ui)
 function(tarrow_add_lv2_bundle)
-  cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;PRESETS" "")
+  cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;PRESETS;UI_DESCRIPTION" "")
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
     message(FATAL_ERROR "tarrow_add_lv2_bundle needs NAME and KERNEL")
   endif()
@@ -44,6 +48,15 @@ function(tarrow_add_lv2_bundle)
     target_link_options(${name}_lv2 PRIVATE -Wl,--no-undefined)
   endif()
 
+  set(ui_arguments "")
+  set(ui_vocabularies "")
+  if(BUNDLE_UI_DESCRIPTION AND TARGET tarrow_lv2ui)
+    _tarrow_add_lv2_ui(${name} ${BUNDLE_KERNEL} ${bundle_dir} ${BUNDLE_UI_DESCRIPTION})
+    set(ui_arguments --ui ${name}_ui.so)
+    file(GLOB ui_vocabularies ${TARROW_LV2_VOCABULARY_DIR}/ui.lv2/*.ttl
+      ${TARROW_LV2_VOCABULARY_DIR}/options.lv2/*.ttl ${TARROW_LV2_VOCABULARY_DIR}/urid.lv2/*.ttl)
+  endif()
+
   # A cross build makes the library only: its Turtle tool could not run here,
   # and the files do not depend on the processor.
   if(CMAKE_CROSSCOMPILING)
@@ -70,12 +83,13 @@ function(tarrow_add_lv2_bundle)
   file(GLOB vocabularies ${TARROW_LV2_VOCABULARY_DIR}/schemas.lv2/*.ttl
     ${TARROW_LV2_VOCABULARY_DIR}/core.lv2/*.ttl ${TARROW_LV2_VOCABULARY_DIR}/units.lv2/*.ttl
     ${TARROW_LV2_VOCABULARY_DIR}/port-props.lv2/*.ttl ${TARROW_LV2_VOCABULARY_DIR}/presets.lv2/*.ttl)
+  list(APPEND vocabularies ${ui_vocabularies})
   list(APPEND checks COMMAND sh -c "\"$0\" \"$@\" > /dev/null" ${TARROW_SORD_VALIDATE}
     ${vocabularies} ${outputs})
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:${name}_lv2ttl> ${bundle_dir} ${name} ${PROJECT_VERSION} ${preset_arguments}
+            $<TARGET_FILE:${name}_lv2ttl> ${ui_arguments} ${bundle_dir} ${name} ${PROJECT_VERSION} ${preset_arguments}
     ${checks}
     DEPENDS ${name}_lv2ttl ${BUNDLE_PRESETS}
     COMMENT "Writing and checking ${name}.lv2's Turtle files from the kernel"

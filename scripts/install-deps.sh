@@ -41,6 +41,9 @@ packages=(
   # the LV2 bundle: the headers it builds against; the Turtle checkers the build runs on
   # its generated files; lilv's tools and library, the hosts its tests render and load with
   lv2-dev serdi sordi lilv-utils liblilv-dev
+  # the LV2 UI's test in a real host: jalv (GTK front end) on a JACK server with the
+  # dummy driver
+  jalv jackd2
 )
 
 missing=()
@@ -58,6 +61,8 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
+  # jackd2 asks whether to raise the realtime limits; the tests run it without realtime.
+  echo "jackd2 jackd/tweak-rt-limits boolean false" | "${sudo_cmd[@]}" debconf-set-selections
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi

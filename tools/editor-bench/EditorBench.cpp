@@ -9,9 +9,13 @@
 //   xembed_host:0 is a host that says nothing (the editor maps itself after
 //   its fallback delay); xembed_host:1 sends XEMBED_EMBEDDED_NOTIFY as soon as
 //   the editor's window appears.
+// - BM_Lv2ColdOpen: the same for the bundle's LV2 UI (Tarrow.lv2), opened as
+//   an LV2 host opens it (ui:parent, the host's idle call), against
+//   BM_ColdOpen/xembed_host:0, which maps itself the same way. Target 1.1.
 // - BM_WarmOpen: the same in a process that has opened the editor before.
 // - BM_IdleEditor: an open editor with nothing changing, as a share of one
 //   core ("core_percent"; the host loop's own polling included). Target < 1 %.
+//   BM_Lv2IdleEditor: the same for the LV2 UI, idled at 30 Hz as jalv does.
 // - BM_Process/open vs BM_Process/closed: process() of 512-frame blocks while
 //   the editor is open and drawing on its own thread against the same with no
 //   editor; the ratio shows what an open editor adds to the audio thread.
@@ -31,6 +35,8 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <lv2/ui/ui.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +59,8 @@ using namespace Steinberg;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kColdChildFlag = "--cold-open-child";
+// How often the LV2 host calls the UI's idle (jalv's default rate).
+constexpr auto kLv2IdlePeriod = std::chrono::microseconds(1000000 / 30);
 constexpr uint16_t kWidth = 741, kHeight = 700;
 
 double milliseconds(Clock::time_point from, Clock::time_point to)
@@ -201,6 +209,68 @@ struct LoadedPlugin {
     }
 };
 
+// The bundle's LV2 UI library, loaded as an LV2 host loads it, and one UI of
+// it open in a host window with the host's idle call.
+struct LoadedLv2Ui {
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    LV2UI_Handle ui = nullptr;
+
+    LoadedLv2Ui()
+    {
+        library = dlopen(TARROW_LV2_BUNDLE_PATH "/Tarrow_ui.so", RTLD_NOW | RTLD_LOCAL);
+        auto entry =
+            library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
+                    : nullptr;
+        descriptor = entry ? entry(0) : nullptr;
+        if (descriptor)
+            idleInterface = static_cast<const LV2UI_Idle_Interface*>(
+                descriptor->extension_data(LV2_UI__idleInterface));
+    }
+    ~LoadedLv2Ui()
+    {
+        close();
+        if (library) dlclose(library);
+    }
+    LoadedLv2Ui(const LoadedLv2Ui&) = delete;
+    LoadedLv2Ui& operator=(const LoadedLv2Ui&) = delete;
+
+    bool usable() const { return idleInterface != nullptr; }
+    bool open(HostWindow& window)
+    {
+        const LV2_Feature parent{LV2_UI__parent, window.parent()};
+        const LV2_Feature idle{LV2_UI__idleInterface, nullptr};
+        const LV2_Feature* features[] = {&parent, &idle, nullptr};
+        LV2UI_Widget widget = nullptr;
+        ui = descriptor->instantiate(descriptor, TARROW_LV2_PLUGIN_URI, TARROW_LV2_BUNDLE_PATH,
+                                     &ignoreWrite, nullptr, &widget, features);
+        return ui != nullptr;
+    }
+    void idle() { idleInterface->idle(ui); }
+    void close()
+    {
+        if (ui) descriptor->cleanup(ui);
+        ui = nullptr;
+    }
+    static void ignoreWrite(LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}
+};
+
+// Opens the LV2 UI and calls its idle (every millisecond, as the VST 3
+// host's loop turns) until its first frame shows; milliseconds from
+// instantiate, or a negative figure on failure.
+double openLv2UntilDrawn(LoadedLv2Ui& ui, HostWindow& window)
+{
+    const auto start = Clock::now();
+    if (!ui.open(window)) return -1;
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+        if (window.editorDrawn()) return milliseconds(start, Clock::now());
+        ui.idle();
+        usleep(1000);
+    }
+    return -1;
+}
+
 // Opens the editor and runs the host loop until its first frame shows;
 // milliseconds from createView, or a negative figure on failure.
 double openUntilDrawn(LoadedPlugin& plugin, HostWindow& window, IPlugView*& view)
@@ -216,10 +286,21 @@ double openUntilDrawn(LoadedPlugin& plugin, HostWindow& window, IPlugView*& view
 }
 
 // The child of BM_ColdOpen: one first open in a fresh process, its time on
-// stdout.
-int runColdOpenChild(bool speaksXEmbed)
+// stdout. `host`: "silent" or "xembed" for the VST 3 editor, "lv2" for the
+// LV2 UI.
+int runColdOpenChild(const std::string& host)
 {
-    HostWindow window(speaksXEmbed);
+    if (host == "lv2") {
+        HostWindow window;
+        LoadedLv2Ui ui;
+        if (!window.usable() || !ui.usable()) return 1;
+        const double ms = openLv2UntilDrawn(ui, window);
+        ui.close();
+        if (ms < 0) return 1;
+        std::printf("%.6f\n", ms);
+        return 0;
+    }
+    HostWindow window(host == "xembed");
     LoadedPlugin plugin;
     if (!window.usable() || !plugin.usable()) return 1;
     IPlugView* view = nullptr;
@@ -237,7 +318,8 @@ std::string ownPath()
     return length > 0 ? std::string(path.data(), static_cast<size_t>(length)) : std::string();
 }
 
-void BM_ColdOpen(benchmark::State& state)
+// Cold opens in child processes as `host` (see runColdOpenChild).
+void coldOpens(benchmark::State& state, const std::string& host)
 {
     std::vector<double> times;
     for (auto _ : state) {
@@ -251,9 +333,8 @@ void BM_ColdOpen(benchmark::State& state)
             dup2(output[1], STDOUT_FILENO);
             close(output[0]);
             close(output[1]);
-            std::string self = ownPath(), flag = kColdChildFlag,
-                        host = state.range(0) ? "xembed" : "silent";
-            char* arguments[] = {self.data(), flag.data(), host.data(), nullptr};
+            std::string self = ownPath(), flag = kColdChildFlag, kind = host;
+            char* arguments[] = {self.data(), flag.data(), kind.data(), nullptr};
             execv(arguments[0], arguments);
             _exit(127);
         }
@@ -280,6 +361,12 @@ void BM_ColdOpen(benchmark::State& state)
     }
     state.counters["first_frame_ms"] = median(times);
 }
+
+void BM_ColdOpen(benchmark::State& state)
+{
+    coldOpens(state, state.range(0) ? "xembed" : "silent");
+}
+void BM_Lv2ColdOpen(benchmark::State& state) { coldOpens(state, "lv2"); }
 // Runs of a fixed count are not repeated (the library's repetition
 // statistics do not hold for them); each reports the median of its
 // iterations as its counter instead.
@@ -287,6 +374,12 @@ BENCHMARK(BM_ColdOpen)
     ->ArgName("xembed_host")
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Lv2ColdOpen)
     ->UseManualTime()
     ->Iterations(9)
     ->Repetitions(1)
@@ -344,6 +437,34 @@ void BM_IdleEditor(benchmark::State& state)
     state.counters["core_percent"] = median(shares);
 }
 BENCHMARK(BM_IdleEditor)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+void BM_Lv2IdleEditor(benchmark::State& state)
+{
+    HostWindow window;
+    LoadedLv2Ui ui;
+    if (!window.usable() || !ui.usable() || openLv2UntilDrawn(ui, window) < 0) {
+        state.SkipWithError("the LV2 UI did not open");
+        return;
+    }
+    const auto idleFor = [&ui](std::chrono::milliseconds duration) {
+        for (const auto end = Clock::now() + duration; Clock::now() < end;) {
+            ui.idle();
+            std::this_thread::sleep_for(kLv2IdlePeriod);
+        }
+    };
+    idleFor(std::chrono::milliseconds(500));  // past the first timer ticks
+    std::vector<double> shares;
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        const auto start = Clock::now();
+        idleFor(std::chrono::milliseconds(2000));
+        const double wall = milliseconds(start, Clock::now()) * 1e-3;
+        shares.push_back(100. * (processCpuSeconds() - cpu) / wall);
+    }
+    ui.close();
+    state.counters["core_percent"] = median(shares);
+}
+BENCHMARK(BM_Lv2IdleEditor)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // process() on this thread; with an open editor, a second thread plays the
 // host's GUI thread: it opens the editor, keeps its run loop going (meters,
@@ -421,8 +542,7 @@ int rerunUnderXvfb(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kColdChildFlag) == 0)
-        return runColdOpenChild(std::strcmp(argv[2], "xembed") == 0);
+    if (argc == 3 && std::strcmp(argv[1], kColdChildFlag) == 0) return runColdOpenChild(argv[2]);
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return rerunUnderXvfb(argc, argv);
     // An X server resets when its last client leaves, and connections made
@@ -430,10 +550,14 @@ int main(int argc, char** argv)
     // between two benchmarks.
     xcb_connection_t* keepServerUp = xcb_connect(nullptr, nullptr);
     const int result = runBenchmarksWithRatios(
-        argc, argv, {{"BM_Process/editor_open:1", "BM_Process/editor_open:0", 1.05}},
+        argc, argv,
+        {{"BM_Process/editor_open:1", "BM_Process/editor_open:0", 1.05},
+         {"BM_Lv2ColdOpen/iterations:9/repeats:1/manual_time",
+          "BM_ColdOpen/xembed_host:0/iterations:9/repeats:1/manual_time", 1.1}},
         {{"BM_ColdOpen/xembed_host:0/iterations:9/repeats:1/manual_time", "first_frame_ms", 150.},
          {"BM_ColdOpen/xembed_host:1/iterations:9/repeats:1/manual_time", "first_frame_ms", 150.},
-         {"BM_IdleEditor/iterations:5/repeats:1", "core_percent", 1.}});
+         {"BM_IdleEditor/iterations:5/repeats:1", "core_percent", 1.},
+         {"BM_Lv2IdleEditor/iterations:5/repeats:1", "core_percent", 1.}});
     xcb_disconnect(keepServerUp);
     return result;
 }

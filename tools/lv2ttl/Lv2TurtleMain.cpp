@@ -1,13 +1,15 @@
 // Writes an LV2 bundle's Turtle files from the kernel it is linked with:
-//   tarrow-lv2ttl BUNDLE_DIR NAME VERSION [PRESETS.tsv]
+//   tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME VERSION [PRESETS.tsv]
 // BUNDLE_DIR/manifest.ttl and BUNDLE_DIR/NAME.ttl always; with a preset table
 // (one row per preset: its name, then one column per parameter named as the
 // kernel names it, numbers as actual values, list entries as their texts)
 // also BUNDLE_DIR/presets.ttl. Exit code 0 on success, 1 when the table does
 // not match the kernel or a file cannot be written, 2 for usage errors.
+// With --ui, the manifest also declares the editor's UI in UI_LIBRARY.
 
 #include "Lv2PortLayout.h"
 #include "Lv2Turtle.h"
+#include "Lv2UiTurtle.h"
 #include "PluginBase.h"
 #include "PluginRegistration.h"
 
@@ -123,8 +125,16 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
+    std::string uiLibrary;
+    if (argc > 2 && std::string(argv[1]) == "--ui") {
+        uiLibrary = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: tarrow-lv2ttl BUNDLE_DIR NAME VERSION [PRESETS.tsv]\n");
+        std::fprintf(
+            stderr,
+            "usage: tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME VERSION [PRESETS.tsv]\n");
         return 2;
     }
     const std::string bundle = argv[1];
@@ -140,8 +150,10 @@ int main(int argc, char** argv)
     std::vector<Lv2Preset> presets;
     if (argc == 5 && !readPresets(argv[4], *kernel, presets)) return 1;
     const Lv2Shell::Lv2BundleFiles files{name + ".so", name + ".ttl", "presets.ttl"};
-    bool written = writeFile(bundle + "/manifest.ttl",
-                             Lv2Shell::manifestTurtle(registration, *kernel, files, presets)) &&
+    std::string manifest = Lv2Shell::manifestTurtle(registration, *kernel, files, presets);
+    if (!uiLibrary.empty())
+        manifest.append("\n").append(Lv2Shell::editorUiTurtle(registration, *kernel, uiLibrary));
+    bool written = writeFile(bundle + "/manifest.ttl", manifest) &&
                    writeFile(bundle + "/" + files.pluginFile,
                              Lv2Shell::pluginTurtle(registration, *kernel, version));
     if (written && !presets.empty()) {
