@@ -79,6 +79,11 @@ class JalvHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#if defined(TARROW_SANITIZED_BUILD)
+        // Debian's jalv carries no sanitizer runtime, so it cannot load a
+        // sanitizer build's libraries; the optimised tree runs this.
+        GTEST_SKIP() << "jalv cannot load a sanitizer build's libraries";
+#endif
         if (!onPath("jalv.gtk3") || !onPath("jackd"))
             GTEST_SKIP() << "jalv.gtk3 or jackd missing (scripts/install-deps.sh installs them)";
         folder = fs::temp_directory_path() / ("tarrow-jalv-" + std::to_string(getpid()));
