@@ -85,6 +85,12 @@ protected:
                   kResultOk);
         attachedNow = true;
         settle();
+        // A loaded machine (or a sanitizer build) can take longer than one
+        // settle to map and draw the editor; input sent before that is lost.
+        for (int wait = 0; wait < 50 && !(editorWindow() && display.isViewable(editorWindow()));
+             ++wait) {
+            settle(100);
+        }
     }
     void remove()
     {
