@@ -143,17 +143,6 @@ protected:
         for (uint32_t& pixel : image.pixels) pixel |= 0xff000000u;  // the window is opaque
         ASSERT_TRUE(VSTGUI::encodePngFile(image, std::string(TARROW_TEST_ARTEFACTS) + "/" + name));
     }
-    // Sum of the red-over-green excess in a square around (x, y): a lit lamp glows red.
-    static int redness(const VSTGUI::PixelBuffer& image, int x, int y)
-    {
-        int total = 0;
-        for (int dy = -6; dy <= 6; ++dy)
-            for (int dx = -6; dx <= 6; ++dx) {
-                const uint32_t p = image.at(x + dx, y + dy);
-                total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
-            }
-        return total;
-    }
 
     x11_test::XDisplay display;
     uint32_t hostWindow = 0;
@@ -205,16 +194,16 @@ TEST_F(EditorX11Test, HostChangesRedrawTheKnob)
 
 TEST_F(EditorX11Test, TheFootSwitchTogglesOffOnAndTheLampFollows)
 {
-    const int dark = redness(screenshot(), 366, 78);
+    const int dark = x11_test::redness(screenshot(), 366, 78);
     ASSERT_TRUE(click(221 + 145, 380 + 150));
     ASSERT_EQ(performedEdits(kOffOn).size(), 1u);
     EXPECT_EQ(performedEdits(kOffOn)[0].value, 1.0);
-    const int lit = redness(screenshot(), 366, 78);
+    const int lit = x11_test::redness(screenshot(), 366, 78);
     EXPECT_GT(lit, dark + 2000);
     ASSERT_TRUE(click(221 + 145, 380 + 150));
     ASSERT_EQ(performedEdits(kOffOn).size(), 2u);
     EXPECT_EQ(performedEdits(kOffOn)[1].value, 0.0);
-    EXPECT_EQ(redness(screenshot(), 366, 78), dark);
+    EXPECT_EQ(x11_test::redness(screenshot(), 366, 78), dark);
 }
 
 TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
@@ -287,7 +276,8 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
         ASSERT_EQ(performedEdits(kOffOn).size(), offOnEdits + 1);
         const int lampX = static_cast<int>(kLampX * scale),
                   lampY = static_cast<int>(kLampY * scale);
-        EXPECT_GT(redness(screenshot(), lampX, lampY), redness(dark, lampX, lampY) + 2000);
+        EXPECT_GT(x11_test::redness(screenshot(), lampX, lampY),
+                  x11_test::redness(dark, lampX, lampY) + 2000);
         ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
     }
 }
@@ -325,7 +315,8 @@ TEST_F(EditorX11Test, TheContentScaleRedrawsTheEditorAtEachFactor)
         ASSERT_EQ(performedEdits(kOffOn).size(), offOnEdits + 1);
         const int lampX = static_cast<int>(kLampX * scale),
                   lampY = static_cast<int>(kLampY * scale);
-        EXPECT_GT(redness(screenshot(), lampX, lampY), redness(dark, lampX, lampY) + 2000);
+        EXPECT_GT(x11_test::redness(screenshot(), lampX, lampY),
+                  x11_test::redness(dark, lampX, lampY) + 2000);
         ASSERT_TRUE(clickScaled(scale, kFootSwitchX, kFootSwitchY));
     }
 }

@@ -31,28 +31,6 @@ constexpr int kFootSwitchX = 366, kFootSwitchY = 530;
 constexpr int kLampX = 366, kLampY = 78;
 constexpr int kRounds = 20;
 
-int openDescriptors()
-{
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (readdir(folder)) ++count;
-        closedir(folder);
-    }
-    return count;
-}
-
-// Red over green around (x, y): the lit lamp glows red.
-int redness(const VSTGUI::PixelBuffer& image, int x, int y)
-{
-    int total = 0;
-    for (int dy = -6; dy <= 6; ++dy)
-        for (int dx = -6; dx <= 6; ++dx) {
-            const uint32_t p = image.at(x + dx, y + dy);
-            total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
-        }
-    return total;
-}
-
 size_t distinctColours(const VSTGUI::PixelBuffer& image)
 {
     return std::set<uint32_t>(image.pixels.begin(), image.pixels.end()).size();
@@ -133,7 +111,8 @@ protected:
         ASSERT_EQ(offOnEdits(), editsBefore + 1) << embedderName(kind);
         EXPECT_EQ(plugin->controller()->getParamNormalized(kOffOn), 1.0);
         const VSTGUI::PixelBuffer after = display.pixels(host->childWindow());
-        EXPECT_GT(redness(after, kLampX, kLampY), redness(before, kLampX, kLampY) + 2000)
+        EXPECT_GT(x11_test::redness(after, kLampX, kLampY),
+                  x11_test::redness(before, kLampX, kLampY) + 2000)
             << "the lamp did not light";
         // Off again, so that the next host starts from the same state.
         plugin->controller()->setParamNormalized(kOffOn, 0.0);
@@ -164,7 +143,7 @@ TEST_F(EmbedderTest, EveryKindOfHostShowsTheEditorAndTakesInputAgainAndAgain)
         showsDrawsAndTakesInput(kind);
         if (HasFatalFailure()) return;
 
-        const int descriptors = openDescriptors();
+        const int descriptors = x11_test::entriesIn("/proc/self/fd");
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(round);
             host->detach();
@@ -179,7 +158,8 @@ TEST_F(EmbedderTest, EveryKindOfHostShowsTheEditorAndTakesInputAgainAndAgain)
         EXPECT_EQ(frame.timerCount(), 0u);
         EXPECT_EQ(frame.eventHandlerCount(), 0u);
         EXPECT_EQ(frame.referenceCount(), 1u);
-        EXPECT_EQ(openDescriptors(), descriptors - 1) << "one display connection per open editor";
+        EXPECT_EQ(x11_test::entriesIn("/proc/self/fd"), descriptors - 1)
+            << "one display connection per open editor";
         view->release();
         view = nullptr;
         host.reset();

@@ -41,17 +41,6 @@ bool onPath(const char* program)
     return std::system(command.c_str()) == 0;
 }
 
-int redness(const VSTGUI::PixelBuffer& image, int x, int y)
-{
-    int total = 0;
-    for (int dy = -6; dy <= 6; ++dy)
-        for (int dx = -6; dx <= 6; ++dx) {
-            const uint32_t p = image.at(x + dx, y + dy);
-            total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
-        }
-    return total;
-}
-
 int differingPixels(const VSTGUI::PixelBuffer& a, const VSTGUI::PixelBuffer& b)
 {
     if (a.pixels.size() != b.pixels.size()) return -1;
@@ -230,7 +219,8 @@ TEST_F(JalvHostTest, ShowsThePedalAndDrivesThePlugInThroughJalv)
     ASSERT_TRUE(at(kFootSwitchX, kFootSwitchY, {"click", "1"}));
     settle();
     const VSTGUI::PixelBuffer lit = display.pixels(editor);
-    EXPECT_GT(redness(lit, kLampX, kLampY), redness(main, kLampX, kLampY) + 2000)
+    EXPECT_GT(x11_test::redness(lit, kLampX, kLampY),
+              x11_test::redness(main, kLampX, kLampY) + 2000)
         << "the lamp did not light";
     // jalv's window with the editor in it, for the README.
     VSTGUI::PixelBuffer window = display.pixels(topLevel);

@@ -41,28 +41,6 @@ constexpr int kWidth = 741, kHeight = 700;
 constexpr int kRounds = 20;
 const std::string kStereoUri = "https://www.brightmosslabs.com/plugins/tarrowind/stereo";
 
-int entriesIn(const char* folder)
-{
-    int count = 0;
-    if (DIR* listing = opendir(folder)) {
-        while (readdir(listing)) ++count;
-        closedir(listing);
-    }
-    return count;
-}
-
-// Red over green around (x, y): the lit lamp glows red.
-int redness(const VSTGUI::PixelBuffer& image, int x, int y)
-{
-    int total = 0;
-    for (int dy = -6; dy <= 6; ++dy)
-        for (int dx = -6; dx <= 6; ++dx) {
-            const uint32_t p = image.at(x + dx, y + dy);
-            total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
-        }
-    return total;
-}
-
 // The control port of a parameter id, numbered as the DSP library does.
 uint32_t portOf(int32_t controlId)
 {
@@ -271,13 +249,15 @@ TEST_P(Lv2UiEmbedderTest, DrawsThePedalAndTalksThroughPortsOnly)
         EXPECT_EQ(events[0].value, 1.f);
     }
     const VSTGUI::PixelBuffer lit = display.pixels(window);
-    EXPECT_GT(redness(lit, kLampX, kLampY), redness(before, kLampX, kLampY) + 2000)
+    EXPECT_GT(x11_test::redness(lit, kLampX, kLampY),
+              x11_test::redness(before, kLampX, kLampY) + 2000)
         << "the lamp did not light";
 
     // The host switches it off again: the lamp follows, and nothing is
     // written back.
     portEvent(offOn, 0.f);
-    EXPECT_LT(redness(display.pixels(window), kLampX, kLampY), redness(lit, kLampX, kLampY) - 2000);
+    EXPECT_LT(x11_test::redness(display.pixels(window), kLampX, kLampY),
+              x11_test::redness(lit, kLampX, kLampY) - 2000);
     EXPECT_EQ(record.eventsOf(offOn).size(), events.size());
 
     // The size setting from the host (index 5: 150 %) resizes the window and
@@ -317,8 +297,8 @@ TEST_P(Lv2UiEmbedderTest, OpeningAndClosingLeavesNothingBehind)
     descriptor->cleanup(ui);
     ui = nullptr;
     display.sync();
-    const int descriptors = entriesIn("/proc/self/fd");
-    const int threads = entriesIn("/proc/self/task");
+    const int descriptors = x11_test::entriesIn("/proc/self/fd");
+    const int threads = x11_test::entriesIn("/proc/self/task");
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         ui = open();
@@ -332,8 +312,8 @@ TEST_P(Lv2UiEmbedderTest, OpeningAndClosingLeavesNothingBehind)
             usleep(5000);
         ASSERT_TRUE(display.children(parent).empty()) << "a stray window";
     }
-    EXPECT_EQ(entriesIn("/proc/self/fd"), descriptors);
-    EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+    EXPECT_EQ(x11_test::entriesIn("/proc/self/fd"), descriptors);
+    EXPECT_EQ(x11_test::entriesIn("/proc/self/task"), threads);
 }
 
 TEST_P(Lv2UiEmbedderTest, RefusesWhatItCannotOpen)

@@ -116,16 +116,6 @@ private:
     int depth = 0;
 };
 
-int openDescriptors()
-{
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (readdir(folder)) ++count;
-        closedir(folder);
-    }
-    return count;
-}
-
 class X11FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -499,7 +489,7 @@ TEST_F(X11FrameTest, ResizeChangesTheWindowAndNeverCallsTheFrameBack)
 
 TEST_F(X11FrameTest, OpeningAndClosingAHundredTimesLeavesNothingRegistered)
 {
-    const int descriptorsBefore = openDescriptors();
+    const int descriptorsBefore = x11_test::entriesIn("/proc/self/fd");
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         auto* cycled = new CFrame(CRect(0, 0, 120, 80), nullptr);
@@ -517,7 +507,8 @@ TEST_F(X11FrameTest, OpeningAndClosingAHundredTimesLeavesNothingRegistered)
         ASSERT_EQ(runLoop->timerCount(), 0u);
     }
     EXPECT_TRUE(display.children(hostWindow).empty());
-    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "every display connection closed";
+    EXPECT_EQ(x11_test::entriesIn("/proc/self/fd"), descriptorsBefore)
+        << "every display connection closed";
 }
 
 TEST_F(X11FrameTest, ClosingFromInsideAnEventHandlerIsSafe)

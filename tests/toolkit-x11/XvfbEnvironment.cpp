@@ -1,5 +1,6 @@
 #include "XvfbEnvironment.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -212,6 +213,27 @@ void XDisplay::sync()
 {
     Reply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
+
+int redness(const VSTGUI::PixelBuffer& image, int x, int y)
+{
+    int total = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const uint32_t p = image.at(x + dx, y + dy);
+            total += static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff);
+        }
+    return total;
+}
+
+int entriesIn(const char* folder)
+{
+    int count = 0;
+    if (DIR* listing = opendir(folder)) {
+        while (readdir(listing)) ++count;
+        closedir(listing);
+    }
+    return count;
 }
 
 }  // namespace x11_test

@@ -60,4 +60,10 @@ private:
 // xdotool with `arguments`, to the end.
 bool xdotool(const std::vector<std::string>& arguments);
 
+// Red over green summed over a 13 x 13 square around (x, y): the pedal's lit
+// lamp glows red, so the sum jumps when it lights.
+int redness(const VSTGUI::PixelBuffer& image, int x, int y);
+// The entries of a folder; of /proc/self/fd, the process's open descriptors.
+int entriesIn(const char* folder);
+
 }  // namespace x11_test
