@@ -18,7 +18,7 @@ const PluginRegistration& pluginRegistration()
         PluginCore::vendorContactAddress(),
         PluginCore::vst3ClassIdText(),
         "FX|Guitar",
-        "0.0.2.0",
+        TARROW_VERSION,
         PluginCore::pluginType(),
         "Stereo Input",
         "Stereo Output",

@@ -18,7 +18,7 @@ const PluginRegistration& pluginRegistration()
         // Hosts store this id in their projects: it must never change.
         "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}",
         "Fx|Modulation",
-        "1.0.0.0",
+        TARROW_VERSION,
         PluginTypes::kEffect,
         "Stereo Input",
         "Stereo Output",
