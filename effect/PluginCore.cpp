@@ -75,7 +75,7 @@ void PluginCore::fillDescription()
     description.pluginName = PluginIdentity::kPluginName;
     description.shortName = PluginIdentity::kShortName;
     description.vendorName = PluginIdentity::kVendorName;
-    description.pluginType = PluginTypes::kEffect;
+    description.pluginType = PluginIdentity::kPluginType;
     description.sideChain = true;
     description.latencySamples = 0;
     // tailTimeMs is worked out for each sample rate by describeTail.
@@ -105,7 +105,7 @@ void PluginCore::fillDescription()
 // --- identity ---------------------------------------------------------------------------------
 
 const char* PluginCore::pluginName() { return PluginIdentity::kPluginName; }
-uint32_t PluginCore::pluginType() { return PluginTypes::kEffect; }
+uint32_t PluginCore::pluginType() { return PluginIdentity::kPluginType; }
 const char* PluginCore::vst3ClassIdText() { return PluginIdentity::kClassIdText; }
 const char* PluginCore::vendorName() { return PluginIdentity::kVendorName; }
 const char* PluginCore::vendorWebAddress() { return PluginIdentity::kVendorWebAddress; }
