@@ -329,7 +329,7 @@ bool PluginCore::beginBlock(AudioBlockInfo& block)
     blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
     // A loaded state or a new set-up is in force from the first sample; other
     // changes wait for the regular synchronisation.
-    if (takeRefreshRequest() || ++blockCounter >= syncPeriodBlocks) {
+    if (takeRefreshRequest() || ++blockCounter >= kSyncPeriodBlocks) {
         blockCounter = 0;
         refreshBoundVariables();
     }
