@@ -3,7 +3,6 @@
 #include "lib/CFrame.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace VSTGUI {
 
@@ -230,15 +229,11 @@ bool CXYPadEx::insideJoystick(float x, float y) const
 XYPadValue XYPadValue::decode(float value)
 {
     XYPadValue result;
-    result.x = std::floor(value * 1000.f + 0.5f) * 0.001f;
-    result.y = std::floor((value - result.x) * 10000000.f + 0.5f) * 0.001f;
+    CXYPad::calculateXY(value, result.x, result.y);
     return result;
 }
 
-float XYPadValue::encode(float x, float y)
-{
-    return std::floor(x * 1000.f + 0.5f) * 0.001f + std::floor(y * 1000.f + 0.5f) * 0.0000001f;
-}
+float XYPadValue::encode(float x, float y) { return CXYPad::calculateValue(x, y); }
 
 void CXYPadEx::setValue(float newValue)
 {

@@ -136,7 +136,8 @@ private:
 };
 
 // The XY pad's one value carries both axes (three decimals each); y grows
-// downwards on the pad.
+// downwards on the pad. The packing itself is CXYPad's, so the plain pad and
+// this one always agree.
 struct XYPadValue {
     float x = 0.f;
     float y = 0.f;

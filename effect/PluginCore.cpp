@@ -75,7 +75,7 @@ void PluginCore::fillDescription()
     description.pluginName = PluginIdentity::kPluginName;
     description.shortName = PluginIdentity::kShortName;
     description.vendorName = PluginIdentity::kVendorName;
-    description.pluginType = PluginTypes::kEffect;
+    description.pluginType = PluginIdentity::kPluginType;
     description.sideChain = true;
     description.latencySamples = 0;
     // tailTimeMs is worked out for each sample rate by describeTail.
@@ -105,7 +105,7 @@ void PluginCore::fillDescription()
 // --- identity ---------------------------------------------------------------------------------
 
 const char* PluginCore::pluginName() { return PluginIdentity::kPluginName; }
-uint32_t PluginCore::pluginType() { return PluginTypes::kEffect; }
+uint32_t PluginCore::pluginType() { return PluginIdentity::kPluginType; }
 const char* PluginCore::vst3ClassIdText() { return PluginIdentity::kClassIdText; }
 const char* PluginCore::vendorName() { return PluginIdentity::kVendorName; }
 const char* PluginCore::vendorWebAddress() { return PluginIdentity::kVendorWebAddress; }
@@ -329,7 +329,7 @@ bool PluginCore::beginBlock(AudioBlockInfo& block)
     blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
     // A loaded state or a new set-up is in force from the first sample; other
     // changes wait for the regular synchronisation.
-    if (takeRefreshRequest() || ++blockCounter >= syncPeriodBlocks) {
+    if (takeRefreshRequest() || ++blockCounter >= kSyncPeriodBlocks) {
         blockCounter = 0;
         refreshBoundVariables();
     }

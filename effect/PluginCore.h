@@ -64,6 +64,12 @@ public:
     // Builds the one factory preset from the current parameter values.
     bool initPluginPresets();
 
+    // Bound variables are refreshed every this many blocks (and at once on
+    // the first block after a reset or a loaded state). Public because an
+    // offline render warms up for exactly one period, so that a
+    // synchronisation falls on the first rendered block.
+    static constexpr int32_t kSyncPeriodBlocks = 4;
+
     // --- identity, without an instance -----------------------------------------
     static const char* pluginName();
     static uint32_t pluginType();
@@ -141,7 +147,6 @@ private:
     // The right one's rings take the cache-set staggers after the left one's.
     SchroederReverb reverbLeft{static_cast<int32_t>(sampleRate), initialReverbSettings(), 0};
     SchroederReverb reverbRight{static_cast<int32_t>(sampleRate), initialReverbSettings(), 6};
-    int32_t syncPeriodBlocks = 4;
     int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
     bool blockHasMidi = true;     // the current block's queue holds events

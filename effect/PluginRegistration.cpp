@@ -12,19 +12,19 @@ std::unique_ptr<PluginBase> createPluginCore() { return std::make_unique<PluginC
 const PluginRegistration& pluginRegistration()
 {
     static const PluginRegistration registration{
-        PluginCore::pluginName(),
-        PluginCore::vendorName(),
-        PluginCore::vendorWebAddress(),
-        PluginCore::vendorContactAddress(),
-        PluginCore::vst3ClassIdText(),
-        "FX|Guitar",
-        "0.0.2.0",
-        PluginCore::pluginType(),
-        "Stereo Input",
-        "Stereo Output",
-        "AuxInput",
-        "PluginGUI.uidesc",
-        &createPluginCore,
+        .pluginName = PluginCore::pluginName(),
+        .vendorName = PluginCore::vendorName(),
+        .vendorWebAddress = PluginCore::vendorWebAddress(),
+        .vendorContactAddress = PluginCore::vendorContactAddress(),
+        .classIdText = PluginCore::vst3ClassIdText(),
+        .subCategories = "FX|Guitar",
+        .version = TARROW_VERSION,
+        .pluginType = PluginCore::pluginType(),
+        .inputBusName = "Stereo Input",
+        .outputBusName = "Stereo Output",
+        .sideChainBusName = "AuxInput",
+        .uiDescriptionName = "PluginGUI.uidesc",
+        .createKernel = &createPluginCore,
     };
     return registration;
 }

@@ -25,7 +25,7 @@ struct PluginRegistration {
     // Hosts store it in their projects: it must never change.
     const char* classIdText;
     const char* subCategories;  // the host's browser categories, e.g. "Fx|Reverb"
-    const char* version;        // "major.minor.patch.build"
+    const char* version;        // the product version, "major.minor.patch" (TARROW_VERSION)
     PluginType pluginType;
     const char* inputBusName;      // the main input (effects only)
     const char* outputBusName;     // the main output

@@ -7,9 +7,9 @@
 TremoloCore::TremoloCore()
 {
     description.pluginName = kName;
-    description.shortName = "Tremolo";
+    description.shortName = kShortName;
     description.vendorName = kVendor;
-    description.pluginType = PluginTypes::kEffect;
+    description.pluginType = kPluginType;
     addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
     addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});
 

@@ -15,8 +15,15 @@ enum : int32_t { Rate = 0, Depth = 1, Spread = 2 };
 
 class TremoloCore final : public PluginBase {
 public:
+    // The identity, stated once: the registration and the description read it.
     static constexpr const char* kName = "Tarrow Tremolo";
+    static constexpr const char* kShortName = "Tremolo";
     static constexpr const char* kVendor = "Brightmoss Labs";
+    static constexpr const char* kVendorWebAddress = "https://www.brightmosslabs.com";
+    static constexpr const char* kVendorContactAddress = "mailto:support@brightmosslabs.com";
+    // Hosts store this id in their projects: it must never change.
+    static constexpr const char* kClassIdText = "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}";
+    static constexpr PluginType kPluginType = PluginTypes::kEffect;
 
     TremoloCore();
 

@@ -11,20 +11,19 @@ std::unique_ptr<PluginBase> createTremolo() { return std::make_unique<TremoloCor
 const PluginRegistration& pluginRegistration()
 {
     static const PluginRegistration registration{
-        TremoloCore::kName,
-        TremoloCore::kVendor,
-        "https://www.brightmosslabs.com",
-        "mailto:support@brightmosslabs.com",
-        // Hosts store this id in their projects: it must never change.
-        "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}",
-        "Fx|Modulation",
-        "1.0.0.0",
-        PluginTypes::kEffect,
-        "Stereo Input",
-        "Stereo Output",
-        "AuxInput",
-        nullptr,  // no editor: hosts show their own controls
-        &createTremolo,
+        .pluginName = TremoloCore::kName,
+        .vendorName = TremoloCore::kVendor,
+        .vendorWebAddress = TremoloCore::kVendorWebAddress,
+        .vendorContactAddress = TremoloCore::kVendorContactAddress,
+        .classIdText = TremoloCore::kClassIdText,
+        .subCategories = "Fx|Modulation",
+        .version = TARROW_VERSION,
+        .pluginType = TremoloCore::kPluginType,
+        .inputBusName = "Stereo Input",
+        .outputBusName = "Stereo Output",
+        .sideChainBusName = "AuxInput",
+        .uiDescriptionName = nullptr,  // no editor: hosts show their own controls
+        .createKernel = &createTremolo,
     };
     return registration;
 }

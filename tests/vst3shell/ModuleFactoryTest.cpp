@@ -42,7 +42,7 @@ TEST_F(FactoryTest, DescribesTheVendorAndTheOneEffectClass)
     EXPECT_STREQ(info.category, "Audio Module Class");
     EXPECT_STREQ(info.name, "Tarrowind");
     EXPECT_STREQ(info.subCategories, "FX|Guitar");
-    EXPECT_STREQ(info.version, "0.0.2.0");
+    EXPECT_STREQ(info.version, TARROW_VERSION);
     EXPECT_STREQ(info.sdkVersion, "VST 3.7.0");
     EXPECT_STREQ(info.vendor, "");
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);

@@ -41,7 +41,7 @@ TEST_F(ModuleInfoTest, ListsTheClassAndTheFactoryAsHostsReadThem)
         "\"CID\": \"FA5A8BC5D9724096A815C8273AD1B948\",",
         "\"Category\": \"Audio Module Class\",",
         "\"Name\": \"Tarrowind\",",
-        "\"Version\": \"0.0.2.0\",",
+        "\"Version\": \"" TARROW_VERSION "\",",
         "\"SDKVersion\": \"VST 3.7.0\",",
         "\"Sub Categories\": [\"FX\", \"Guitar\"],",
         "\"Class Flags\": 0,",

@@ -4,6 +4,7 @@
 #include "DecayWatch.h"
 #include "MemoryStreams.h"
 #include "NumberText.h"
+#include "PluginCore.h"
 #include "PresetFileReader.h"
 #include "ProcessBlock.h"
 #include "RenderOptions.h"
@@ -453,7 +454,9 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
 
     // Plug-ins may apply parameter changes a few blocks late; warming up on
     // silence (output discarded) lets the settings cover the very first sample.
-    constexpr int kWarmUpBlocks = 4;
+    // One of the reverb's synchronisation periods: its next refresh then falls
+    // on the first rendered block, as in the reference renders.
+    constexpr int kWarmUpBlocks = PluginCore::kSyncPeriodBlocks;
     silenceInputs(0);
     for (int warmUp = 0; warmUp < kWarmUpBlocks; ++warmUp) {
         if (!process(blockSize, 0)) return false;

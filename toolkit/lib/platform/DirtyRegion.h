@@ -1,7 +1,11 @@
 #pragma once
 
+#include "../CDrawContext.h"
 #include "../CRect.h"
+#include "IPlatformFrame.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace VSTGUI {
@@ -33,6 +37,26 @@ inline void addDirtyPixels(std::vector<CRect>& pending, const CRect& rect)
     CRect pixels(rect);
     pixels.makeIntegral();
     if (!pixels.isEmpty()) addDirtyRect(pending, pixels);
+}
+
+// Redraws the areas a flush took from the pending list, in order: each is
+// cleared, painted by the frame's views, appended to `drawn` and counted in
+// `drawnTotal`. With `bounds` (a window's back buffer), each area is first
+// clipped to it and skipped when nothing is left.
+inline void drawDirtyRects(CDrawContext& context, IPlatformFrameCallback& callback,
+                           const std::vector<CRect>& toDraw, const std::optional<CRect>& bounds,
+                           std::vector<CRect>& drawn, uint64_t& drawnTotal)
+{
+    for (CRect rect : toDraw) {
+        if (bounds) {
+            rect.bound(*bounds);
+            if (rect.isEmpty()) continue;
+        }
+        context.clearRect(rect);
+        callback.platformDrawRect(&context, rect);
+        drawn.push_back(rect);
+        ++drawnTotal;
+    }
 }
 
 }  // namespace VSTGUI

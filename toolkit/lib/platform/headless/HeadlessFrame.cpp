@@ -80,12 +80,7 @@ void HeadlessPlatformFrame::flush()
     toDraw.swap(pending);
     if (!surface) return;
     bool drawn = surface->draw([&](CDrawContext& context) {
-        for (const CRect& rect : toDraw) {
-            context.clearRect(rect);
-            callback->platformDrawRect(&context, rect);
-            lastDrawn.push_back(rect);
-            ++drawnTotal;
-        }
+        drawDirtyRects(context, *callback, toDraw, std::nullopt, lastDrawn, drawnTotal);
     });
     // A lost device drew nothing that lasts: the next flush draws it all again.
     if (!drawn)

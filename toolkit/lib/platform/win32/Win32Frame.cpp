@@ -268,14 +268,7 @@ bool Win32PlatformFrame::drawPending()
     target->BeginDraw();
     {
         D2DDrawContext context(target, bufferRect, bitmaps.get());
-        for (CRect rect : toDraw) {
-            rect.bound(bufferRect);
-            if (rect.isEmpty()) continue;
-            context.clearRect(rect);
-            callback->platformDrawRect(&context, rect);
-            lastDrawn.push_back(rect);
-            ++drawnTotal;
-        }
+        drawDirtyRects(context, *callback, toDraw, bufferRect, lastDrawn, drawnTotal);
     }
     if (FAILED(endDraw(target->EndDraw()))) {
         lastDrawn.clear();

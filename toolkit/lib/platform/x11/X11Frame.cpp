@@ -331,14 +331,7 @@ void X11PlatformFrame::drawPending()
         toDraw.swap(pending);
         {
             CairoDrawContext context(backBuffer, bufferRect);
-            for (CRect rect : toDraw) {
-                rect.bound(bufferRect);
-                if (rect.isEmpty()) continue;
-                context.clearRect(rect);
-                callback->platformDrawRect(&context, rect);
-                lastDrawn.push_back(rect);
-                ++drawnTotal;
-            }
+            drawDirtyRects(context, *callback, toDraw, bufferRect, lastDrawn, drawnTotal);
         }
         cairo_surface_flush(backBuffer);
         // Views may invalidate while drawing; that waits for the next flush.
