@@ -23,7 +23,6 @@ inline std::vector<Lv2PluginInfo> readBundle(const std::string& bundleDirectory)
 {
     std::vector<Lv2PluginInfo> plugins;
     LilvWorld* world = lilv_world_new();
-    lilv_world_load_specifications(world);
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, (bundleDirectory + "/").c_str());
     lilv_world_load_bundle(world, bundle);
     LilvNode* audio = lilv_new_uri(world, LILV_URI_AUDIO_PORT);

@@ -96,7 +96,6 @@ protected:
     void SetUp() override
     {
         world = lilv_world_new();
-        lilv_world_load_specifications(world);
         LilvNode* bundle = lilv_new_file_uri(world, nullptr, TARROW_LV2_BUNDLE_PATH "/");
         lilv_world_load_bundle(world, bundle);
         lilv_node_free(bundle);
