@@ -3,6 +3,7 @@
 // port values (in range, out of range, NaN), bypass and block sizes from 0.
 
 #include "AllocationCounter.h"
+#include "Lv2BundleCases.h"
 #include "Lv2BundleInfo.h"
 #include "Lv2Library.h"
 
@@ -13,18 +14,6 @@ namespace TarrowTest {
 namespace {
 
 constexpr uint32_t kMaxFrames = 1024;
-
-struct BundleCase {
-    const char* name;
-    const char* directory;
-};
-
-void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
-
-constexpr BundleCase kBundles[] = {
-    {"Tarrow", TARROW_LV2_BUNDLE_PATH},
-    {"TarrowTremolo", TARROW_TREMOLO_LV2_BUNDLE_PATH},
-};
 
 class Lv2RunAllocationTest : public ::testing::TestWithParam<BundleCase> {};
 

@@ -2,6 +2,7 @@
 // library's descriptors match its Turtle files, and run behaves whatever the
 // host does with buffers, sample rates and restarts.
 
+#include "Lv2BundleCases.h"
 #include "Lv2BundleInfo.h"
 #include "Lv2Library.h"
 
@@ -13,18 +14,6 @@
 
 namespace TarrowTest {
 namespace {
-
-struct BundleCase {
-    const char* name;
-    const char* directory;
-};
-
-void PrintTo(const BundleCase& bundle, std::ostream* out) { *out << bundle.name; }
-
-constexpr BundleCase kBundles[] = {
-    {"Tarrow", TARROW_LV2_BUNDLE_PATH},
-    {"TarrowTremolo", TARROW_TREMOLO_LV2_BUNDLE_PATH},
-};
 
 constexpr uint32_t kFrames = 300;
 
