@@ -40,7 +40,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 constexpr double kSampleRate = 48000.0;
-constexpr size_t kStreamFrames = 10 * 48000;
 // The network at 48 kHz with wide mode off, as PluginCore runs it after its
 // first synchronisation at the default Rev Time (0.5 s) and mix settings.
 constexpr std::array<size_t, 4> kCombDelays = {1287, 2619, 1911, 2915};
@@ -51,22 +50,7 @@ constexpr double kWetLevel = 0.13;
 constexpr double kMixScale = 0.66 / (2.0 * kWetLevel + 1.0);
 constexpr double kVolume = 1.0;
 
-// Ten seconds of stereo noise. A hot benchmark reads its first block every
-// time; a streaming one moves on by a block per call and wraps at the end.
-struct InputAudio {
-    std::vector<float> left = benchNoise(kStreamFrames, 1);
-    std::vector<float> right = benchNoise(kStreamFrames, 2);
-    size_t position = 0;
-
-    size_t nextOffset(size_t frames, bool streaming)
-    {
-        if (!streaming) return 0;
-        if (position + frames > kStreamFrames) position = 0;
-        const size_t offset = position;
-        position += frames;
-        return offset;
-    }
-};
+using InputAudio = BenchStereoInput;
 
 void reportFrames(benchmark::State& state, size_t frames)
 {

@@ -36,23 +36,9 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 constexpr double kSampleRate = 48000.0;
-constexpr size_t kStreamFrames = 10 * 48000;
 constexpr auto kOffOnId = static_cast<ParamID>(controlID::m_uOffOn);
 
-struct InputAudio {
-    std::vector<float> left = benchNoise(kStreamFrames, 1);
-    std::vector<float> right = benchNoise(kStreamFrames, 2);
-    size_t position = 0;
-
-    size_t nextOffset(size_t frames, bool streaming)
-    {
-        if (!streaming) return 0;
-        if (position + frames > kStreamFrames) position = 0;
-        const size_t offset = position;
-        position += frames;
-        return offset;
-    }
-};
+using InputAudio = BenchStereoInput;
 
 void reportFrames(benchmark::State& state, size_t frames)
 {
