@@ -48,13 +48,22 @@ CAnimKnobEx::CAnimKnobEx(const CRect& size, IControlListener* listener, int32_t 
 {
 }
 
+void CAnimKnobEx::snapToSwitchSteps()
+{
+    if (!switchMode || switchSteps <= 0.f) return;
+    const float snapped = std::trunc(getValueNormalized() * switchSteps) / switchSteps;
+    value = getMin() + snapped * getRange();
+}
+
+void CAnimKnobEx::setValue(float newValue)
+{
+    CAnimKnob::setValue(newValue);
+    snapToSwitchSteps();
+}
+
 void CAnimKnobEx::draw(CDrawContext* context)
 {
-    if (switchMode && switchSteps > 0.f) {
-        const float normalized = getValueNormalized();
-        const float snapped = std::trunc(normalized * switchSteps) / switchSteps;
-        value = getMin() + snapped * getRange();
-    }
+    snapToSwitchSteps();
     CAnimKnob::draw(context);
 }
 

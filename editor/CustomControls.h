@@ -35,6 +35,9 @@ public:
     // Control as the fine-adjust key and Alt as the reset key.
     void setRemapModifiers(bool remap) { remapModifiers = remap; }
 
+    // A switch knob holds only its steps: a value set from outside snaps at
+    // once, one reached by dragging when it is next drawn.
+    void setValue(float newValue) override;
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
@@ -43,6 +46,7 @@ public:
 
 private:
     void startLinearRange(const CButtonState& buttons);
+    void snapToSwitchSteps();
 
     bool switchMode;
     bool remapModifiers = false;
