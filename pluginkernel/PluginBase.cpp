@@ -2,12 +2,51 @@
 
 #include <algorithm>
 
+PluginBase::PluginBase(int32_t blocksPerRefresh)
+    : refreshPeriodBlocks(std::max<int32_t>(1, blocksPerRefresh))
+{
+}
+
 PluginBase::~PluginBase() = default;
 
 // --- default hooks -------------------------------------------------------------------
 
+bool PluginBase::setParameterValue(int32_t controlId, double actualValue, ParameterChangeInfo& info)
+{
+    storeParameterValue(controlId, actualValue);
+    parameterUpdated(controlId, actualValue, info);
+    return true;
+}
+
+bool PluginBase::setNormalizedParameterValue(int32_t controlId, double normalizedValue,
+                                             ParameterChangeInfo& info)
+{
+    const double actual = storeNormalizedValue(controlId, normalizedValue, info.applyTaper);
+    parameterUpdated(controlId, actual, info);
+    return true;
+}
+
+bool PluginBase::parameterUpdated(int32_t, double, ParameterChangeInfo&) { return false; }
+
+// A refresh requested (a reset, a loaded state) wins over the count, and the
+// count starts again from the block that refreshed.
+bool PluginBase::beginBlock(AudioBlockInfo&)
+{
+    if (takeRefreshRequest() || ++blockCounter >= refreshPeriodBlocks) {
+        blockCounter = 0;
+        refreshBoundVariables();
+    }
+    return true;
+}
+
+bool PluginBase::endBlock(AudioBlockInfo&) { return true; }
+
+void PluginBase::boundVariablesRefreshed() {}
+
 bool PluginBase::reset(ResetSettings& settings)
 {
+    sampleRate = settings.sampleRate;
+    bitDepth = settings.bitDepth;
     for (const auto& parameter : parameters) parameter->retimeSmoother(settings.sampleRate);
     requestRefresh();
     return true;
@@ -148,6 +187,7 @@ void PluginBase::refreshBoundVariables()
         info.applyTaper = true;
         parameterUpdated(parameter->controlId(), static_cast<double>(parameter->value()), info);
     }
+    boundVariablesRefreshed();
 }
 
 bool PluginBase::refreshBoundVariable(int32_t controlId)

@@ -2,6 +2,7 @@
 
 #include "KernelInterfaces.h"
 #include "KernelRecords.h"
+#include "ParameterRow.h"
 #include "PluginParameter.h"
 
 #include <array>
@@ -10,19 +11,28 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Base class of an effect kernel. Knows nothing of any host API.
 //
+// A kernel is a parameter table and a frame routine: the derived class
+// passes its refresh period (kRefreshPeriodBlocks) to this constructor,
+// fills `description`, declares its channel pairs, registers its table with
+// registerParameterTable and writes processFrame. Everything else has a
+// default here: reset keeps the sample rate and bit depth, beginBlock
+// refreshes the bound members at the kernel's cadence, the value setters
+// store and report to parameterUpdated, processBlock runs the frame loop.
+//
 // Lifecycle, as a shell drives it:
-//   1. the derived constructor fills `description`, declares its channel pairs,
-//      registers every parameter, calls rebuildParameterLists() once and adds
-//      its presets;
+//   1. the derived constructor does the above and adds its presets, if any;
 //   2. the shell sets `hostConnector` (and may call initializeKernel() once,
 //      on a thread whose floating-point mode the kernel may change: the VST 3
 //      shell does not, it flushes denormals around each block instead);
 //   3. reset() with every new audio set-up, while processing is off;
-//   4. processBlock() once per audio block, on the audio thread;
+//   4. processBlock() once per audio block, on the audio thread: beginBlock
+//      (the bound members are refreshed when the cadence says so), one
+//      processFrame per frame, endBlock;
 //   5. the shell destroys the kernel.
 //
 // Threads: processBlock and the passes it runs (advanceParameterValues,
@@ -32,36 +42,50 @@
 // The registry and the preset list never change once audio runs, so lookups
 // need no lock. reset() never overlaps processBlock().
 //
-// A derived kernel writes a per-frame routine (processFrame); the default
-// processBlock turns a block of channel buffers into single-frame calls
-// (runFrameLoop, below the class).
+// The default processBlock turns a block of channel buffers into
+// single-frame calls (runFrameLoop, below the class).
 class PluginBase {
 public:
     // Capacity of the frame scratch arrays: no category may carry more channels.
     static constexpr uint32_t kMaxFrameChannels = 128;
+    // Blocks per refresh of the bound variables. A kernel that refreshes less
+    // often declares its own kRefreshPeriodBlocks, hiding this one, and
+    // passes it to the constructor; tools that must know a kernel's cadence
+    // read that constant.
+    static constexpr int32_t kRefreshPeriodBlocks = 1;
+    // The rate every kernel assumes until its first reset, in Hz.
+    static constexpr double kInitialSampleRate = 44100.0;
 
-    PluginBase() = default;
+    // `blocksPerRefresh`: the kernel's cadence; less than 1 counts as 1.
+    explicit PluginBase(int32_t blocksPerRefresh = kRefreshPeriodBlocks);
     PluginBase(const PluginBase&) = delete;
     PluginBase& operator=(const PluginBase&) = delete;
     virtual ~PluginBase();
 
     // --- kernel hooks ---------------------------------------------------------
-    // One sample frame; true when the channel configuration is handled.
+    // One sample frame; true when the channel configuration is handled. The
+    // one hook every kernel writes.
     virtual bool processFrame(AudioFrameInfo& frame) = 0;
-    // Stores an actual value, then calls parameterUpdated with it.
+    // Stores an actual value, then calls parameterUpdated with it. Base: that; true.
     virtual bool setParameterValue(int32_t controlId, double actualValue,
-                                   ParameterChangeInfo& info) = 0;
+                                   ParameterChangeInfo& info);
     // Converts (through the taper when info.applyTaper), stores, then calls
-    // parameterUpdated with the resulting actual value.
+    // parameterUpdated with the resulting actual value. Base: that; true.
     virtual bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
-                                             ParameterChangeInfo& info) = 0;
-    // Where a kernel reacts to a new value (recomputes coefficients).
-    virtual bool parameterUpdated(int32_t controlId, double actualValue,
-                                  ParameterChangeInfo& info) = 0;
-    // Once per block, before and after its frames, on the audio thread.
-    virtual bool beginBlock(AudioBlockInfo& block) = 0;
-    virtual bool endBlock(AudioBlockInfo& block) = 0;
-    // A new audio set-up. Base: re-times every parameter's smoother; true.
+                                             ParameterChangeInfo& info);
+    // Where a kernel reacts to one new value (recomputes coefficients); true
+    // when it did. Called from the setters above and for every bound
+    // parameter at each refresh. Base: nothing; false.
+    virtual bool parameterUpdated(int32_t controlId, double actualValue, ParameterChangeInfo& info);
+    // Once per block, before its frames, on the audio thread. Base: refreshes
+    // the bound variables on the first block after a reset or requestRefresh,
+    // and every refresh period's worth of blocks counted from the last
+    // refresh; true.
+    virtual bool beginBlock(AudioBlockInfo& block);
+    // Once per block, after its frames, on the audio thread. Base: true.
+    virtual bool endBlock(AudioBlockInfo& block);
+    // A new audio set-up. Base: keeps the sample rate and bit depth, re-times
+    // every parameter's smoother and asks for a refresh at the next block; true.
     virtual bool reset(ResetSettings& settings);
     // At most once after construction, on the thread that will process.
     // Base: keeps the value; true.
@@ -74,6 +98,11 @@ public:
     virtual bool handleEditorMessage(KernelMessage& message);
     // One MIDI event, delivered from the block's queue at its frame.
     virtual bool handleMidiEvent(MidiMessage& event);
+    // Every bound variable has just been written (the end of
+    // refreshBoundVariables): where a kernel works out what depends on the
+    // new values together, or on them and the sample rate. Audio thread.
+    // Base: nothing.
+    virtual void boundVariablesRefreshed();
     // Reserved for later use; nothing calls it.
     virtual bool reservedHook();
 
@@ -82,7 +111,13 @@ public:
     // Returns the parameter's position. A repeated id stays in the ordered
     // list, but id lookups keep finding the first.
     uint32_t registerParameter(std::unique_ptr<PluginParameter> parameter,
-                               double sampleRate = 44100.0);
+                               double sampleRate = kInitialSampleRate);
+    // Registers one parameter per row, in row order, binding each row's
+    // member of this kernel, then rebuilds the lists. From the constructor of
+    // `Kernel`, which must be the class of this object.
+    template <class Kernel, size_t RowCount>
+    void registerParameterTable(const ParameterRow<Kernel> (&table)[RowCount],
+                                double registrationSampleRate = kInitialSampleRate);
     // Rebuilds the plain arrays the per-block and per-sample passes walk.
     void rebuildParameterLists();
     PluginParameter* findParameterById(int32_t controlId) const;
@@ -106,13 +141,13 @@ public:
     // smoothing. A kernel that smooths calls it once per frame.
     void advanceParameterValues();
     // Block-rate pass: writes every bound variable and reports each to
-    // parameterUpdated, changed or not.
+    // parameterUpdated, changed or not, then calls boundVariablesRefreshed.
     void refreshBoundVariables();
     // Asks for the next block to start with refreshBoundVariables, whatever
     // the kernel's cadence: values loaded as a whole (a saved state) must be
     // in force from the first sample that follows. reset() asks for it too.
-    // Any thread; a kernel whose cadence is slower than every block honours
-    // it through takeRefreshRequest in its beginBlock.
+    // Any thread; the base's beginBlock honours it and counts the next period
+    // from that block.
     void requestRefresh() { refreshRequested.store(true, std::memory_order_release); }
     bool refreshBoundVariable(int32_t controlId);
     // Reads every meter's bound variable into its value; true when meters exist.
@@ -150,6 +185,9 @@ public:
     const KernelDescription& getDescription() const { return description; }
     double getSampleRate() const { return sampleRate; }
     uint32_t getBitDepth() const { return bitDepth; }
+    // Blocks begun since the last refresh of the bound variables (0 on the
+    // block that refreshed). Audio thread, or while no block runs.
+    int32_t getBlockCounter() const { return blockCounter; }
     void* getStartupValue() const { return startupValue; }
     void setHostConnector(IPluginHostConnector* connector) { hostConnector = connector; }
     IPluginHostConnector* getHostConnector() const { return hostConnector; }
@@ -178,7 +216,7 @@ protected:
     }
 
     KernelDescription description;
-    double sampleRate = 44100.0;  // stored by the derived reset
+    double sampleRate = kInitialSampleRate;  // in Hz, as of the last reset
     uint32_t bitDepth = 16;
     void* startupValue = nullptr;
 
@@ -200,8 +238,37 @@ private:
     std::vector<PluginParameter*> meterParameters;
 
     IPluginHostConnector* hostConnector = nullptr;  // not owned
+    const int32_t refreshPeriodBlocks;
+    int32_t blockCounter = 0;  // audio thread
     std::atomic<bool> refreshRequested{true};
     std::vector<std::unique_ptr<PresetInfo>> presets;
 };
+
+template <class Kernel, size_t RowCount>
+void PluginBase::registerParameterTable(const ParameterRow<Kernel> (&table)[RowCount],
+                                        double registrationSampleRate)
+{
+    static_assert(std::is_base_of_v<PluginBase, Kernel>, "rows bind members of a kernel");
+    Kernel& kernel = static_cast<Kernel&>(*this);
+    for (const ParameterRow<Kernel>& row : table) {
+        std::unique_ptr<PluginParameter> parameter;
+        if (row.kind == ValueKind::StringList) {
+            parameter = std::make_unique<PluginParameter>(row.controlId, row.name,
+                                                          row.listText ? row.listText : "",
+                                                          row.defaultEntry ? row.defaultEntry : "");
+        } else {
+            parameter = std::make_unique<PluginParameter>(
+                row.controlId, row.name, row.units ? row.units : "", row.kind, row.minimum,
+                row.maximum, row.defaultValue, row.taper, row.precision);
+            parameter->setSmoothingOn(row.smoothing);
+            parameter->setSmoothingTimeMs(row.smoothingTimeMs);
+        }
+        if (row.boundDouble)
+            parameter->bindVariable(&(kernel.*row.boundDouble), BoundKind::BoundDouble);
+        if (row.boundInt) parameter->bindVariable(&(kernel.*row.boundInt), BoundKind::BoundInt);
+        registerParameter(std::move(parameter), registrationSampleRate);
+    }
+    rebuildParameterLists();
+}
 
 #include "PluginFrameLoop.h"

@@ -11,6 +11,7 @@ namespace {
 
 // A kernel that records its hook calls. Its frame routine writes output
 // channel 0 only on even frames, so the frame arrays' per-block clearing shows.
+// The value setters are the base's.
 class RecordingKernel : public PluginBase {
 public:
     std::vector<std::string> calls;
@@ -22,15 +23,6 @@ public:
         calls.push_back("frame");
         if (frame.frameIndex % 2 == 0) frame.outputFrame[0] = frame.inputFrame[0] * 2.0f;
         return true;
-    }
-    bool setParameterValue(int32_t id, double value, ParameterChangeInfo& info) override
-    {
-        storeParameterValue(id, value);
-        return parameterUpdated(id, value, info);
-    }
-    bool setNormalizedParameterValue(int32_t id, double value, ParameterChangeInfo& info) override
-    {
-        return parameterUpdated(id, storeNormalizedValue(id, value, info.applyTaper), info);
     }
     bool parameterUpdated(int32_t id, double value, ParameterChangeInfo& info) override
     {
@@ -50,7 +42,6 @@ public:
     }
 
     void setProcessFrames(bool on) { description.processFrames = on; }
-    void setSampleRate(double rate) { sampleRate = rate; }
     void enableAutomation() { description.sampleAccurateAutomation = true; }
 };
 
@@ -121,7 +112,8 @@ TEST(PluginBaseFrameLoop, CallsHooksAroundFramesAndKeepsUnwrittenSamples)
 TEST(PluginBaseFrameLoop, AdvancesHostTimePerFrame)
 {
     RecordingKernel kernel;
-    kernel.setSampleRate(48000.0);
+    ResetSettings settings{48000.0, 24};
+    kernel.reset(settings);  // the rate the loop times frames by
     MonoBlock block(std::vector<float>(480, 0.0f));
     block.time.absoluteFrameIndex = 1000;
     kernel.processBlock(block.block);
@@ -328,13 +320,194 @@ TEST(PluginBaseRegistry, PerSamplePassSmoothsAndTakesAutomation)
     EXPECT_EQ(kernel.updates[0].first, 1);
 }
 
-TEST(PluginBaseRegistry, ResetRetimesSmoothers)
+TEST(PluginBaseRegistry, ResetKeepsTheSetUpAndRetimesSmoothers)
 {
     RecordingKernel kernel;
     kernel.registerParameter(makeContinuous(1));
     ResetSettings settings{48000.0, 24};
     EXPECT_TRUE(kernel.reset(settings));
+    EXPECT_EQ(kernel.getSampleRate(), 48000.0);
+    EXPECT_EQ(kernel.getBitDepth(), 24u);
     EXPECT_DOUBLE_EQ(kernel.parameterAt(0)->smoother().coeffA, 0.9986918594237979);
+}
+
+// The base's setters store through the value store and report the actual
+// value, converted through the taper only when the change asks for it.
+TEST(PluginBaseDefaults, SettersStoreThenReportTheActualValue)
+{
+    struct Case {
+        const char* what;
+        bool normalized, applyTaper;
+        double value, actual;
+    };
+    const Case cases[] = {
+        {"actual", false, false, 40.0, 40.0},
+        {"normalized, volt/octave taper", true, true, 0.5, 10.0},
+        {"normalized, linear", true, false, 0.5, 50.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingKernel kernel;
+        kernel.registerParameter(std::make_unique<PluginParameter>(
+            4, "F", "Hz", ValueKind::DoubleValue, 1.0, 100.0, 1.0, TaperKind::VoltOctave, 2));
+        ParameterChangeInfo info;
+        info.applyTaper = c.applyTaper;
+        const bool stored = c.normalized ? kernel.setNormalizedParameterValue(4, c.value, info)
+                                         : kernel.setParameterValue(4, c.value, info);
+        EXPECT_TRUE(stored);
+        ASSERT_EQ(kernel.updates.size(), 1u);
+        EXPECT_EQ(kernel.updates[0].first, 4);
+        EXPECT_NEAR(kernel.updates[0].second, c.actual, 1e-9);
+        EXPECT_NEAR(kernel.readParameterDouble(4), c.actual, 1e-5);
+    }
+}
+
+// A kernel that writes only processFrame and a refresh hook, which counts.
+class CadenceKernel : public PluginBase {
+public:
+    explicit CadenceKernel(int32_t period) : PluginBase(period) {}
+    int32_t refreshes = 0;
+    bool processFrame(AudioFrameInfo&) override { return true; }
+    void boundVariablesRefreshed() override { ++refreshes; }
+};
+
+// Script: 'b' runs a block, 'r' requests a refresh, 'R' resets. Expected:
+// per block, 'y' when the bound variables were refreshed before its frames.
+TEST(PluginBaseDefaults, RefreshesAtTheDeclaredCadence)
+{
+    struct Case {
+        int32_t period;
+        const char* script;
+        const char* refreshed;
+    };
+    const Case cases[] = {
+        {1, "bbb", "yyy"},
+        {0, "bb", "yy"},  // no period shorter than one block
+        {4, "bbbbbbbbb", "ynnnynnny"},
+        // A request wins over the count, and the count starts again from it.
+        {4, "bbrbbbbb", "ynynnny"},
+        {4, "bbbRbbbbb", "ynnynnny"},
+        {3, "brrbbbb", "yynny"},  // two requests before a block: one refresh
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "period " << c.period << ", " << c.script);
+        CadenceKernel kernel(c.period);
+        MonoBlock block({0.0f});
+        std::string refreshed;
+        for (const char* step = c.script; *step; ++step) {
+            if (*step == 'r') kernel.requestRefresh();
+            if (*step == 'R') {
+                ResetSettings settings;
+                kernel.reset(settings);
+            }
+            if (*step != 'b') continue;
+            const int32_t before = kernel.refreshes;
+            ASSERT_TRUE(kernel.processBlock(block.block));
+            refreshed += kernel.refreshes > before ? 'y' : 'n';
+            EXPECT_EQ(kernel.getBlockCounter() == 0, refreshed.back() == 'y');
+        }
+        EXPECT_EQ(refreshed, c.refreshed);
+    }
+}
+
+// A whole kernel from a table: each row becomes a parameter in row order,
+// and each bound member follows its parameter from the next block's refresh on.
+class TableKernel : public PluginBase {
+public:
+    TableKernel();
+    double level = -1.0;
+    int32_t mode = -1;
+    // Writes the bound members as they stand when the frame runs.
+    bool processFrame(AudioFrameInfo& frame) override
+    {
+        frame.outputFrame[0] = static_cast<float>(level + 100.0 * mode);
+        return true;
+    }
+
+    static const ParameterRow<TableKernel> kTable[];
+};
+
+const ParameterRow<TableKernel> TableKernel::kTable[] = {
+    {.controlId = 7,
+     .name = "Level",
+     .units = "dB",
+     .minimum = -60.0,
+     .maximum = 6.0,
+     .defaultValue = -12.0,
+     .taper = TaperKind::AntiLog,
+     .precision = 1,
+     .boundDouble = &TableKernel::level},
+    {.controlId = 3,
+     .name = "Mode",
+     .kind = ValueKind::StringList,
+     .listText = "Soft,Hard,Off",
+     .defaultEntry = "Hard",
+     .boundInt = &TableKernel::mode},
+    {.controlId = 5,
+     .name = "Steps",
+     .kind = ValueKind::IntegerValue,
+     .maximum = 8.0,
+     .defaultValue = 2.0,
+     .precision = 0},
+    {.controlId = 9,
+     .name = "Glide",
+     .defaultValue = 0.25,
+     .smoothing = true,
+     .smoothingTimeMs = 20.0},
+};
+
+TableKernel::TableKernel() { registerParameterTable(kTable); }
+
+TEST(PluginBaseTable, RegistersRowsInOrderAndBindsTheirMembers)
+{
+    TableKernel kernel;
+    struct Expected {
+        int32_t id;
+        const char* name;
+        ValueKind kind;
+        double minimum, maximum, defaultValue;
+        TaperKind taper;
+        const char* display;
+        bool smoothing;
+        double smoothingTimeMs;
+    };
+    const Expected expected[] = {
+        {7, "Level", ValueKind::DoubleValue, -60.0, 6.0, -12.0, TaperKind::AntiLog, "-12.0 dB",
+         false, 100.0},
+        {3, "Mode", ValueKind::StringList, 0.0, 2.0, 1.0, TaperKind::Linear, "Hard", false, 100.0},
+        {5, "Steps", ValueKind::IntegerValue, 0.0, 8.0, 2.0, TaperKind::Linear, "2 ", false, 100.0},
+        {9, "Glide", ValueKind::DoubleValue, 0.0, 1.0, 0.25, TaperKind::Linear, "0.25 ", true,
+         20.0},
+    };
+    ASSERT_EQ(kernel.parameterCount(), std::size(expected));
+    for (uint32_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.name);
+        const PluginParameter& p = *kernel.parameterAt(i);
+        EXPECT_EQ(p.controlId(), e.id);
+        EXPECT_EQ(p.name(), e.name);
+        EXPECT_EQ(p.valueKind(), e.kind);
+        EXPECT_EQ(p.minimum(), e.minimum);
+        EXPECT_EQ(p.maximum(), e.maximum);
+        EXPECT_EQ(p.defaultActual(), e.defaultValue);
+        EXPECT_EQ(p.taper(), e.taper);
+        EXPECT_EQ(p.displayText(), e.display);
+        EXPECT_EQ(p.smoothingOn(), e.smoothing);
+        EXPECT_EQ(p.smoothingTimeMs(), e.smoothingTimeMs);
+    }
+    EXPECT_EQ(kernel.parameterAt(1)->listEntries(),
+              (std::vector<std::string>{"Soft", "Hard", "Off"}));
+    EXPECT_FALSE(kernel.parameterAt(2)->hasBoundVariable());
+    EXPECT_EQ(kernel.parameterAt(3)->smoother().smootherTimeMs, 20.0);
+    // Binding writes the defaults at once.
+    EXPECT_EQ(kernel.level, -12.0);
+    EXPECT_EQ(kernel.mode, 1);
+
+    kernel.storeParameterValue(7, -3.0);
+    kernel.storeParameterValue(3, 2.0);
+    MonoBlock block({0.0f});
+    ASSERT_TRUE(kernel.processBlock(block.block));
+    EXPECT_EQ(block.output[0], 197.0f) << "the block's frames see the new values";
 }
 
 TEST(PluginBaseChannels, FormatCountsAndPairs)
