@@ -48,7 +48,7 @@ ReverbSettings PluginCore::initialReverbSettings() const
     };
 }
 
-PluginCore::PluginCore()
+PluginCore::PluginCore() : PluginBase(kRefreshPeriodBlocks)
 {
     integerSampleRate = static_cast<int32_t>(sampleRate);
 
@@ -267,33 +267,17 @@ void PluginCore::rebuildBothReverbs()
 
 bool PluginCore::reset(ResetSettings& settings)
 {
-    sampleRate = settings.sampleRate;
-    bitDepth = settings.bitDepth;
-    const int64_t truncated = truncateToInt64(settings.sampleRate);
+    PluginBase::reset(settings);
+    const int64_t truncated = truncateToInt64(sampleRate);
     integerSampleRate = static_cast<int32_t>(std::clamp<int64_t>(truncated, 0, INT32_MAX));
     rebuildBothReverbs();
     describeTail();
-    return PluginBase::reset(settings);
+    return true;
 }
 
 bool PluginCore::initializeKernel(KernelStartup&)
 {
     FlushDenormals::enable();
-    return true;
-}
-
-bool PluginCore::setParameterValue(int32_t controlId, double actualValue, ParameterChangeInfo& info)
-{
-    storeParameterValue(controlId, actualValue);
-    parameterUpdated(controlId, actualValue, info);
-    return true;
-}
-
-bool PluginCore::setNormalizedParameterValue(int32_t controlId, double normalizedValue,
-                                             ParameterChangeInfo& info)
-{
-    const double actual = storeNormalizedValue(controlId, normalizedValue, info.applyTaper);
-    parameterUpdated(controlId, actual, info);
     return true;
 }
 
@@ -328,11 +312,8 @@ bool PluginCore::beginBlock(AudioBlockInfo& block)
     // An empty queue has nothing due at any frame: skip the per-frame calls.
     blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
     // A loaded state or a new set-up is in force from the first sample; other
-    // changes wait for the regular synchronisation.
-    if (takeRefreshRequest() || ++blockCounter >= kSyncPeriodBlocks) {
-        blockCounter = 0;
-        refreshBoundVariables();
-    }
+    // changes wait for the regular synchronisation (the base's cadence).
+    PluginBase::beginBlock(block);
     // Gain, wet level and routing change only between blocks, so what they
     // imply is worked out once here instead of per frame; the result is the same.
     updateBlockConstants();

@@ -40,10 +40,6 @@ public:
     // The block-wise path where it applies, else the base's frame loop with
     // processFrame bound statically (inlined). Same output bit for bit.
     bool processBlock(AudioBlockInfo& block) override;
-    bool setParameterValue(int32_t controlId, double actualValue,
-                           ParameterChangeInfo& info) override;
-    bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
-                                     ParameterChangeInfo& info) override;
     bool parameterUpdated(int32_t controlId, double actualValue,
                           ParameterChangeInfo& info) override;
     bool beginBlock(AudioBlockInfo& block) override;
@@ -64,11 +60,11 @@ public:
     // Builds the one factory preset from the current parameter values.
     bool initPluginPresets();
 
-    // Bound variables are refreshed every this many blocks (and at once on
-    // the first block after a reset or a loaded state). Public because an
-    // offline render warms up for exactly one period, so that a
+    // The base refreshes the bound variables every this many blocks (and at
+    // once on the first block after a reset or a loaded state). Public
+    // because an offline render warms up for exactly one period, so that a
     // synchronisation falls on the first rendered block.
-    static constexpr int32_t kSyncPeriodBlocks = 4;
+    static constexpr int32_t kRefreshPeriodBlocks = 4;
 
     // --- identity, without an instance -----------------------------------------
     static const char* pluginName();
@@ -83,7 +79,6 @@ public:
     const SchroederReverb& rightReverb() const { return reverbRight; }
     int32_t getIntegerSampleRate() const { return integerSampleRate; }
     int32_t getAppliedWideMode() const { return appliedWideMode; }
-    int32_t getBlockCounter() const { return blockCounter; }
     const ReverbBlockKernels& getBlockKernels() const { return *blockKernels; }
     // Runs the block-wise path on another instruction-set variant (tests and
     // benchmarks compare them). Not while a block runs.
@@ -147,7 +142,6 @@ private:
     // The right one's rings take the cache-set staggers after the left one's.
     SchroederReverb reverbLeft{static_cast<int32_t>(sampleRate), initialReverbSettings(), 0};
     SchroederReverb reverbRight{static_cast<int32_t>(sampleRate), initialReverbSettings(), 6};
-    int32_t blockCounter = 0;
     int32_t appliedWideMode = 0;  // the wide mode the reverberators were last rebuilt for
     bool blockHasMidi = true;     // the current block's queue holds events
     // Worked out at every block start from the bound members.
@@ -181,6 +175,5 @@ private:
     int32_t m_uVIEW = 0;
     int32_t m_uOffOn = 0;
 
-    struct ParameterSpec;
-    static const ParameterSpec kParameterTable[];
+    static const ParameterRow<PluginCore> kParameterTable[];
 };

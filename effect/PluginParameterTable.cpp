@@ -5,78 +5,73 @@
 
 #include <memory>
 
-// One row of the table. A row with `listText` is a string list; the others
-// are continuous doubles. At most one bound member is set.
-struct PluginCore::ParameterSpec {
-    int32_t controlId;
-    const char* name;
-    const char* units;
-    double minimum;
-    double maximum;
-    double defaultValue;
-    TaperKind taper;
-    const char* listText;      // entries separated by commas, or null
-    const char* defaultEntry;  // for lists
-    double PluginCore::*boundDouble;
-    int32_t PluginCore::*boundInt;
-};
-
 namespace {
-// Every continuous parameter is displayed with two decimals and keeps its
-// smoother off with a 100 ms time, so a subclass can switch smoothing on.
-constexpr int32_t kPrecision = 2;
-constexpr double kSmoothingTimeMs = 100.0;
-// Smoothing coefficients are computed for this rate until the first reset.
-constexpr double kRegistrationSampleRate = 44100.0;
 constexpr const char* kSwitchEntries = PluginParameter::kSwitchListText;
 }  // namespace
 
 // Registration order is significant: it is the order of the host's
-// parameter list, the saved state and the factory preset.
-const PluginCore::ParameterSpec PluginCore::kParameterTable[] = {
-    {controlID::m_dVolume, "Volume", "", 0.005, 1.0, 1.0, TaperKind::VoltOctave, nullptr, nullptr,
-     &PluginCore::m_dVolume, nullptr},
-    {controlID::m_dRevTime, "RevTime", "Sec", 0.25, 2.0, 0.5, TaperKind::Linear, nullptr, nullptr,
-     &PluginCore::m_dRevTime, nullptr},
-    {controlID::m_dWetLevel, "WetLevel", "", 0.0, 1.0, 0.13, TaperKind::Linear, nullptr, nullptr,
-     &PluginCore::m_dWetLevel, nullptr},
-    {controlID::m_uInputChannel, "InputChannel", nullptr, 0, 0, 0, TaperKind::Linear,
-     "Stereo,Left,Right,Swap", "Stereo", nullptr, &PluginCore::m_uInputChannel},
-    {controlID::m_uOffOn, "OffOn", nullptr, 0, 0, 0, TaperKind::Linear, kSwitchEntries,
-     "SWITCH OFF", nullptr, &PluginCore::m_uOffOn},
-    {controlID::m_uVIEW, "VIEW", nullptr, 0, 0, 0, TaperKind::Linear, "Main,Options,About", "Main",
-     nullptr, &PluginCore::m_uVIEW},
-    {controlID::m_dGain, "Gain", "", 0.0, 1.0, 0.66, TaperKind::Linear, nullptr, nullptr,
-     &PluginCore::m_dGain, nullptr},
-    {controlID::m_uWideModeOFFON, "WideModeOFFON", nullptr, 0, 0, 0, TaperKind::Linear,
-     kSwitchEntries, "SWITCH OFF", nullptr, &PluginCore::m_uWideModeOFFON},
+// parameter list, the saved state and the factory preset. Every continuous
+// row keeps the rows' defaults for the rest: two decimals shown, smoothing
+// off with a 100 ms time (so a subclass can switch it on).
+const ParameterRow<PluginCore> PluginCore::kParameterTable[] = {
+    {.controlId = controlID::m_dVolume,
+     .name = "Volume",
+     .minimum = 0.005,
+     .maximum = 1.0,
+     .defaultValue = 1.0,
+     .taper = TaperKind::VoltOctave,
+     .boundDouble = &PluginCore::m_dVolume},
+    {.controlId = controlID::m_dRevTime,
+     .name = "RevTime",
+     .units = "Sec",
+     .minimum = 0.25,
+     .maximum = 2.0,
+     .defaultValue = 0.5,
+     .boundDouble = &PluginCore::m_dRevTime},
+    {.controlId = controlID::m_dWetLevel,
+     .name = "WetLevel",
+     .defaultValue = 0.13,
+     .boundDouble = &PluginCore::m_dWetLevel},
+    {.controlId = controlID::m_uInputChannel,
+     .name = "InputChannel",
+     .kind = ValueKind::StringList,
+     .listText = "Stereo,Left,Right,Swap",
+     .defaultEntry = "Stereo",
+     .boundInt = &PluginCore::m_uInputChannel},
+    {.controlId = controlID::m_uOffOn,
+     .name = "OffOn",
+     .kind = ValueKind::StringList,
+     .listText = kSwitchEntries,
+     .defaultEntry = "SWITCH OFF",
+     .boundInt = &PluginCore::m_uOffOn},
+    {.controlId = controlID::m_uVIEW,
+     .name = "VIEW",
+     .kind = ValueKind::StringList,
+     .listText = "Main,Options,About",
+     .defaultEntry = "Main",
+     .boundInt = &PluginCore::m_uVIEW},
+    {.controlId = controlID::m_dGain,
+     .name = "Gain",
+     .defaultValue = 0.66,
+     .boundDouble = &PluginCore::m_dGain},
+    {.controlId = controlID::m_uWideModeOFFON,
+     .name = "WideModeOFFON",
+     .kind = ValueKind::StringList,
+     .listText = kSwitchEntries,
+     .defaultEntry = "SWITCH OFF",
+     .boundInt = &PluginCore::m_uWideModeOFFON},
     // The editor's size: saved with the project, followed by no kernel member.
-    {SCALE_GUI_SIZE, "Scale GUI", nullptr, 0, 0, 0, TaperKind::Linear, kScaleGuiListText,
-     kScaleGuiSizes[kDefaultScaleGuiSize].name, nullptr, nullptr},
+    {.controlId = SCALE_GUI_SIZE,
+     .name = "Scale GUI",
+     .kind = ValueKind::StringList,
+     .listText = kScaleGuiListText,
+     .defaultEntry = kScaleGuiSizes[kDefaultScaleGuiSize].name},
 };
 
 bool PluginCore::initPluginParameters()
 {
     if (parameterCount() != 0) return false;
-
-    for (const ParameterSpec& spec : kParameterTable) {
-        std::unique_ptr<PluginParameter> parameter;
-        if (spec.listText) {
-            parameter = std::make_unique<PluginParameter>(spec.controlId, spec.name, spec.listText,
-                                                          spec.defaultEntry);
-        } else {
-            parameter = std::make_unique<PluginParameter>(
-                spec.controlId, spec.name, spec.units, ValueKind::DoubleValue, spec.minimum,
-                spec.maximum, spec.defaultValue, spec.taper, kPrecision);
-            parameter->setSmoothingOn(false);
-            parameter->setSmoothingTimeMs(kSmoothingTimeMs);
-        }
-        if (spec.boundDouble)
-            parameter->bindVariable(&(this->*spec.boundDouble), BoundKind::BoundDouble);
-        if (spec.boundInt) parameter->bindVariable(&(this->*spec.boundInt), BoundKind::BoundInt);
-        registerParameter(std::move(parameter), kRegistrationSampleRate);
-    }
-    rebuildParameterLists();
+    registerParameterTable(kParameterTable);
     return true;
 }
 
@@ -90,10 +85,10 @@ bool PluginCore::initPluginPresets()
     // The preset holds the defaults: every bound parameter is set to its
     // table default; the editor's size keeps the value initPresetParameters
     // took from it.
-    for (const ParameterSpec& spec : kParameterTable) {
-        if (!spec.boundDouble && !spec.boundInt) continue;
-        const PluginParameter* parameter = findParameterById(spec.controlId);
-        setPresetParameter(preset->presetParameters, static_cast<uint32_t>(spec.controlId),
+    for (const ParameterRow<PluginCore>& row : kParameterTable) {
+        if (!row.boundDouble && !row.boundInt) continue;
+        const PluginParameter* parameter = findParameterById(row.controlId);
+        setPresetParameter(preset->presetParameters, static_cast<uint32_t>(row.controlId),
                            parameter->defaultActual());
     }
     addPreset(std::move(preset));

@@ -454,9 +454,9 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
 
     // Plug-ins may apply parameter changes a few blocks late; warming up on
     // silence (output discarded) lets the settings cover the very first sample.
-    // One of the reverb's synchronisation periods: its next refresh then falls
-    // on the first rendered block, as in the reference renders.
-    constexpr int kWarmUpBlocks = PluginCore::kSyncPeriodBlocks;
+    // One of the reverb's refresh periods: its next refresh then falls on the
+    // first rendered block, as in the reference renders.
+    constexpr int kWarmUpBlocks = PluginCore::kRefreshPeriodBlocks;
     silenceInputs(0);
     for (int warmUp = 0; warmUp < kWarmUpBlocks; ++warmUp) {
         if (!process(blockSize, 0)) return false;
