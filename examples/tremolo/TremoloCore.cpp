@@ -1,8 +1,29 @@
 #include "TremoloCore.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
+
+// One row per parameter, in the order hosts list them and states save them:
+// append, never reorder. A row names the member its value is written into;
+// fields left out keep ParameterRow's defaults (no units, range 0 to 1,
+// linear taper, two decimals). A list row would set
+// `.kind = ValueKind::StringList, .listText = "A,B,C", .defaultEntry = "A"`
+// and bind an int32_t member with `.boundInt`.
+const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
+    {.controlId = TremoloId::Rate,
+     .name = "Rate",
+     .units = "Hz",
+     .minimum = 0.5,
+     .maximum = 12.0,
+     .defaultValue = 5.0,
+     .taper = TaperKind::Log,
+     .boundDouble = &TremoloCore::rateHz},
+    {.controlId = TremoloId::Depth,
+     .name = "Depth",
+     .defaultValue = 0.5,
+     .boundDouble = &TremoloCore::depth},
+    {.controlId = TremoloId::Spread, .name = "Spread", .boundDouble = &TremoloCore::spread},
+};
 
 TremoloCore::TremoloCore()
 {
@@ -10,55 +31,22 @@ TremoloCore::TremoloCore()
     description.shortName = kShortName;
     description.vendorName = kVendor;
     description.pluginType = kPluginType;
+    // Exactly the layouts processFrame handles.
     addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
     addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});
-
-    struct Row {
-        int32_t id;
-        const char* name;
-        const char* units;
-        double minimum, maximum, defaultValue;
-        TaperKind taper;
-        double TremoloCore::*bound;
-    };
-    static constexpr Row kTable[] = {
-        {TremoloId::Rate, "Rate", "Hz", 0.5, 12.0, 5.0, TaperKind::Log, &TremoloCore::rateHz},
-        {TremoloId::Depth, "Depth", "", 0.0, 1.0, 0.5, TaperKind::Linear, &TremoloCore::depth},
-        {TremoloId::Spread, "Spread", "", 0.0, 1.0, 0.0, TaperKind::Linear, &TremoloCore::spread},
-    };
-    for (const Row& row : kTable) {
-        auto parameter = std::make_unique<PluginParameter>(
-            row.id, row.name, row.units, ValueKind::DoubleValue, row.minimum, row.maximum,
-            row.defaultValue, row.taper, 2);
-        parameter->bindVariable(&(this->*row.bound), BoundKind::BoundDouble);
-        registerParameter(std::move(parameter));
-    }
-    rebuildParameterLists();
+    registerParameterTable(kParameterTable);
 }
 
 bool TremoloCore::reset(ResetSettings& settings)
 {
-    sampleRate = settings.sampleRate;
-    bitDepth = settings.bitDepth;
     phase = 0.0;
     return PluginBase::reset(settings);
 }
 
-bool TremoloCore::beginBlock(AudioBlockInfo&)
+void TremoloCore::boundVariablesRefreshed()
 {
-    refreshBoundVariables();
     phaseIncrement = sampleRate > 0.0 ? rateHz / sampleRate : 0.0;
-    return true;
 }
-
-bool TremoloCore::endBlock(AudioBlockInfo&) { return true; }
-
-bool TremoloCore::processBlock(AudioBlockInfo& block)
-{
-    return runFrameLoop(block, [this](AudioFrameInfo& frame) { renderFrame(frame); });
-}
-
-bool TremoloCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame); }
 
 // 1 at the LFO's top, 1 - depth at its bottom.
 double TremoloCore::gainAt(double lfoPhase) const
@@ -67,7 +55,7 @@ double TremoloCore::gainAt(double lfoPhase) const
     return 1.0 - depth * (1.0 - lfo);
 }
 
-bool TremoloCore::renderFrame(AudioFrameInfo& frame)
+bool TremoloCore::processFrame(AudioFrameInfo& frame)
 {
     const double left = gainAt(phase);
     frame.outputFrame[0] = static_cast<float>(static_cast<double>(frame.inputFrame[0]) * left);
@@ -79,20 +67,3 @@ bool TremoloCore::renderFrame(AudioFrameInfo& frame)
     if (phase >= 1.0) phase -= 1.0;
     return true;
 }
-
-bool TremoloCore::setParameterValue(int32_t controlId, double actualValue,
-                                    ParameterChangeInfo& info)
-{
-    storeParameterValue(controlId, actualValue);
-    return parameterUpdated(controlId, actualValue, info);
-}
-
-bool TremoloCore::setNormalizedParameterValue(int32_t controlId, double normalizedValue,
-                                              ParameterChangeInfo& info)
-{
-    const double actual = storeNormalizedValue(controlId, normalizedValue, info.applyTaper);
-    return parameterUpdated(controlId, actual, info);
-}
-
-// Nothing to recompute: the bound members are read fresh every block.
-bool TremoloCore::parameterUpdated(int32_t, double, ParameterChangeInfo&) { return false; }

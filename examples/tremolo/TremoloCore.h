@@ -1,14 +1,22 @@
 #pragma once
 
-// A stereo tremolo, the smallest useful kernel on the framework: a sine LFO
-// scales the signal's level; Spread shifts the right channel's LFO so the
-// sound moves between the speakers. Mono and stereo, no editor.
+// A stereo tremolo, the smallest useful kernel on the framework and the
+// template for a new effect: a sine LFO scales the signal's level; Spread
+// shifts the right channel's LFO so the sound moves between the speakers.
+// Mono and stereo, no editor.
 //
-// Lifecycle as for every PluginBase: construct (parameters registered), reset
-// with the sample rate, processBlock on the audio thread, destroy.
+// What a kernel writes: its identity (the constants below), a parameter
+// table (TremoloCore.cpp) and processFrame. PluginBase does the rest: it
+// keeps the sample rate, copies every parameter into its bound member before
+// each block (a kernel that wants fewer refreshes declares
+// kRefreshPeriodBlocks and passes it to the base's constructor), and runs the
+// frame loop. This one adds only what its LFO needs of its own: a phase that
+// restarts with each reset and a per-frame increment worked out from Rate.
 
 #include "PluginBase.h"
 
+// The parameter ids. Hosts store them in projects and presets: never
+// renumber one; a new parameter takes a new id.
 namespace TremoloId {
 enum : int32_t { Rate = 0, Depth = 1, Spread = 2 };
 }
@@ -27,27 +35,23 @@ public:
 
     TremoloCore();
 
-    bool reset(ResetSettings& settings) override;
-    bool processBlock(AudioBlockInfo& block) override;
+    // One frame, on the audio thread: reads only members, allocates nothing.
     bool processFrame(AudioFrameInfo& frame) override;
-    bool setParameterValue(int32_t controlId, double actualValue,
-                           ParameterChangeInfo& info) override;
-    bool setNormalizedParameterValue(int32_t controlId, double normalizedValue,
-                                     ParameterChangeInfo& info) override;
-    bool parameterUpdated(int32_t controlId, double actualValue,
-                          ParameterChangeInfo& info) override;
-    bool beginBlock(AudioBlockInfo& block) override;
-    bool endBlock(AudioBlockInfo& block) override;
+    // Restarts the LFO, then lets the base keep the new sample rate.
+    bool reset(ResetSettings& settings) override;
+    // Rate or the sample rate may have changed: a new phase increment.
+    void boundVariablesRefreshed() override;
 
 private:
-    bool renderFrame(AudioFrameInfo& frame);
     double gainAt(double phase) const;
 
-    // Bound to the parameters; written once per block by refreshBoundVariables.
+    // Bound to the parameters of the table; written before each block.
     double rateHz = 5.0;
     double depth = 0.5;
     double spread = 0.0;
 
     double phase = 0.0;           // of the left channel's LFO, in cycles [0, 1)
     double phaseIncrement = 0.0;  // cycles per frame
+
+    static const ParameterRow<TremoloCore> kParameterTable[];
 };

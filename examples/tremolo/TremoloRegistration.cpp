@@ -1,4 +1,7 @@
-// The tremolo as a format shell sees it.
+// The tremolo as a format shell sees it: everything a shell tells a host
+// about the plug-in, and the one way it makes a kernel. A new effect copies
+// this file and changes the identity (in TremoloCore.h), the categories and,
+// when it has an editor, the UI description's name.
 
 #include "PluginRegistration.h"
 
