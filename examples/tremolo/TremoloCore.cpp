@@ -4,9 +4,9 @@
 #include <numbers>
 
 // One row per parameter, in the order hosts list them and states save them:
-// append, never reorder. A row names the member its value is written into;
-// fields left out keep ParameterRow's defaults (no units, range 0 to 1,
-// linear taper, two decimals). A list row would set
+// append, never reorder. A row names the member its value is written into
+// before each block; fields left out keep ParameterRow's defaults (no units,
+// range 0 to 1, default 0, linear taper, two decimals). A list row would set
 // `.kind = ValueKind::StringList, .listText = "A,B,C", .defaultEntry = "A"`
 // and bind an int32_t member with `.boundInt`.
 const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
@@ -60,6 +60,8 @@ bool TremoloCore::processFrame(AudioFrameInfo& frame)
     const double left = gainAt(phase);
     frame.outputFrame[0] = static_cast<float>(static_cast<double>(frame.inputFrame[0]) * left);
     if (frame.outputChannelCount > 1 && frame.inputChannelCount > 1) {
+        // Spread 1 puts the right LFO half a cycle away: one side loud while
+        // the other is quiet.
         const double right = gainAt(phase + 0.5 * spread);
         frame.outputFrame[1] = static_cast<float>(static_cast<double>(frame.inputFrame[1]) * right);
     }
