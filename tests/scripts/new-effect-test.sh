@@ -57,13 +57,14 @@ cmake -S "$scratch/project" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$scratch/build" -j2 > "$scratch/build.log" ||
   { cat "$scratch/build.log"; fail "the new effect did not build"; }
 
-# Its own identity, not the template's.
-template_facts=$(find "$build_dir" -name TarrowTremolo.facts -print -quit)
+# Its own identity: no bundle of this tree has its name or class id.
 new_facts=$scratch/build/ripple/TarrowRipple.facts
-for key in name classId; do
-  new_value=$(grep "^$key=" "$new_facts")
-  [[ $new_value != "$(grep "^$key=" "$template_facts")" ]] || fail "the new effect kept $new_value"
-done
+while IFS=$'\t' read -r bundle _ facts; do
+  for key in name classId; do
+    new_value=$(grep "^$key=" "$new_facts") || fail "no $key in $new_facts"
+    [[ $new_value != "$(grep "^$key=" "$facts")" ]] || fail "$new_value is $bundle's too"
+  done
+done < "$build_dir/vst3-bundles.list"
 
 # The generic suites over the new effect's lists: each must have run it.
 run_suite() {
@@ -76,22 +77,20 @@ run_suite TARROW_VST3_BUNDLE_LIST "$scratch/build/vst3-bundles.list" "$vst3_gene
 run_suite TARROW_LV2_BUNDLE_LIST "$scratch/build/lv2-bundles.list" "$lv2_run"
 run_suite TARROW_LV2_BUNDLE_LIST "$scratch/build/lv2-bundles.list" "$lv2_allocation"
 
-# As an LV2 host finds it: its URIs differ from the template's; lv2info
+# As an LV2 host finds it: its URIs are none of this tree's bundles'; lv2info
 # describes each under the name its kernel states, and lv2apply runs each
 # over a short file with as many channels as the plug-in has inputs.
-lv2_path() {
-  mkdir -p "$scratch/$1"
-  ln -sfn "$2" "$scratch/$1/"
-  echo "$scratch/$1"
-}
-new_path=$(lv2_path lv2-new "$scratch/build/TarrowRipple.lv2")
-template_path=$(lv2_path lv2-template "$build_dir/TarrowTremolo.lv2")
-uris=$(LV2_PATH=$new_path lv2ls 2> /dev/null)
+mkdir "$scratch/lv2-new" "$scratch/lv2-tree"
+ln -s "$scratch/build/TarrowRipple.lv2" "$scratch/lv2-new/"
+while IFS=$'\t' read -r _ folder; do
+  ln -s "$folder" "$scratch/lv2-tree/"
+done < "$build_dir/lv2-bundles.list"
+uris=$(LV2_PATH=$scratch/lv2-new lv2ls 2> /dev/null)
 [[ -n $uris ]] || fail "lv2ls finds no plug-in in TarrowRipple.lv2"
-template_uris=$(LV2_PATH=$template_path lv2ls 2> /dev/null)
-[[ -n $template_uris ]] || fail "lv2ls finds no plug-in in TarrowTremolo.lv2"
-if [[ -n $(comm -12 <(sort <<< "$uris") <(sort <<< "$template_uris")) ]]; then
-  fail "the new effect's LV2 URIs collide with the template's"
+tree_uris=$(LV2_PATH=$scratch/lv2-tree lv2ls 2> /dev/null)
+[[ -n $tree_uris ]] || fail "lv2ls finds no plug-in in $build_dir's LV2 bundles"
+if [[ -n $(comm -12 <(sort <<< "$uris") <(sort <<< "$tree_uris")) ]]; then
+  fail "the new effect's LV2 URIs collide with this tree's"
 fi
 python3 - "$scratch" << 'EOF'
 import math, struct, sys, wave
@@ -105,11 +104,11 @@ for channels in (1, 2):
 EOF
 kernel_name=$(sed -n 's/^name=//p' "$new_facts")
 while read -r uri; do
-  LV2_PATH=$new_path lv2info "$uri" > "$scratch/lv2info.txt" 2> /dev/null || fail "lv2info $uri"
+  LV2_PATH=$scratch/lv2-new lv2info "$uri" > "$scratch/lv2info.txt" 2> /dev/null || fail "lv2info $uri"
   grep -q "Name: *$kernel_name" "$scratch/lv2info.txt" || fail "lv2info $uri: not $kernel_name"
   inputs=$(grep -A1 "#AudioPort" "$scratch/lv2info.txt" | grep -c "#InputPort" || true)
   rm -f "$scratch/out.wav"
-  LV2_PATH=$new_path lv2apply -i "$scratch/in$inputs.wav" -o "$scratch/out.wav" "$uri" ||
+  LV2_PATH=$scratch/lv2-new lv2apply -i "$scratch/in$inputs.wav" -o "$scratch/out.wav" "$uri" ||
     fail "lv2apply $uri"
   [[ -s $scratch/out.wav ]] || fail "lv2apply $uri wrote nothing"
 done <<< "$uris"
