@@ -11,10 +11,13 @@
 # the library alone.
 # The module target is <name>_lv2; the bundle's folder is in the cache variable
 # <NAME>_LV2_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR; the
-# target <name>_lv2_turtle writes the Turtle files.
+# target <name>_lv2_turtle writes the Turtle files. Every bundle goes on the
+# build's list of LV2 bundles (TarrowBundleList.cmake), which the generic LV2
+# tests run over.
 # With a UI description the bundle also gets the editor as an LV2 UI
 # (TarrowLv2Ui.cmake), declared in the manifest.
 include(TarrowLv2Ui)
+include(TarrowBundleList)
 function(tarrow_add_lv2_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;PRESETS;UI_DESCRIPTION" "")
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
@@ -24,7 +27,7 @@ function(tarrow_add_lv2_bundle)
     return()
   endif()
   set(name ${BUNDLE_NAME})
-  set(shell_dir ${PROJECT_SOURCE_DIR}/lv2shell)
+  set(shell_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../lv2shell)
   set(bundle_dir ${CMAKE_BINARY_DIR}/${name}.lv2)
   string(TOUPPER ${name} upper_name)
   set(${upper_name}_LV2_BUNDLE_DIR ${bundle_dir} CACHE INTERNAL "The built ${name} LV2 bundle")
@@ -64,7 +67,7 @@ function(tarrow_add_lv2_bundle)
   endif()
   # The Turtle tool links the same kernel, so it states exactly what the
   # module's descriptors and ports are.
-  add_executable(${name}_lv2ttl ${PROJECT_SOURCE_DIR}/tools/lv2ttl/Lv2TurtleMain.cpp)
+  add_executable(${name}_lv2ttl ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/lv2ttl/Lv2TurtleMain.cpp)
   target_link_libraries(${name}_lv2ttl PRIVATE tarrow_lv2shell ${BUNDLE_KERNEL})
   tarrow_warnings(${name}_lv2ttl)
   set(outputs ${bundle_dir}/manifest.ttl ${bundle_dir}/${name}.ttl)
@@ -96,4 +99,6 @@ function(tarrow_add_lv2_bundle)
     VERBATIM)
   add_custom_target(${name}_lv2_turtle ALL DEPENDS ${outputs})
   add_dependencies(${name}_lv2 ${name}_lv2_turtle)
+  _tarrow_record_bundle(lv2 ${name} ${bundle_dir})
+  add_dependencies(tarrow_lv2_bundles ${name}_lv2)
 endfunction()

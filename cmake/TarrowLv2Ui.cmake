@@ -7,7 +7,7 @@
 # glib's types), which cannot be unloaded and loaded again in one process,
 # so it stays resident once loaded, as the VST 3 module does.
 function(_tarrow_add_lv2_ui name kernel bundle_dir description)
-  set(ui_dir ${PROJECT_SOURCE_DIR}/lv2ui)
+  set(ui_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../lv2ui)
   get_filename_component(description_name ${description} NAME)
   add_library(${name}_lv2ui MODULE ${ui_dir}/Lv2UiEntry.cpp)
   target_link_libraries(${name}_lv2ui PRIVATE tarrow_lv2ui ${kernel})

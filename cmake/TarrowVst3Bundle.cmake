@@ -13,13 +13,17 @@
 # The module target is called <name>; the bundle's folder is in the cache
 # variable <NAME>_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR;
 # the target <name>_moduleinfo writes moduleinfo.json.
+# Every bundle goes on the build's list of VST 3 bundles (TarrowBundleList.cmake)
+# with the facts its kernel states (tests/support/BundleFactsMain.cpp), which
+# the generic bundle tests hold the loaded bundle to.
+include(TarrowBundleList)
 function(tarrow_add_vst3_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;DESCRIPTION" "")
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
     message(FATAL_ERROR "tarrow_add_vst3_bundle needs NAME and KERNEL")
   endif()
   set(name ${BUNDLE_NAME})
-  set(shell_dir ${PROJECT_SOURCE_DIR}/vst3shell)
+  set(shell_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../vst3shell)
   set(bundle_dir ${CMAKE_BINARY_DIR}/${name}.vst3)
   string(TOUPPER ${name} upper_name)
   set(${upper_name}_BUNDLE_DIR ${bundle_dir} CACHE INTERNAL "The built ${name} VST 3 bundle")
@@ -42,10 +46,19 @@ function(tarrow_add_vst3_bundle)
     _tarrow_linux_module(${name} ${bundle_dir} "${BUNDLE_DESCRIPTION}")
   endif()
   _tarrow_module_info(${name} ${bundle_dir})
+  _tarrow_bundle_facts(${name} ${BUNDLE_KERNEL} facts_file)
+  set(listed_bundle ${bundle_dir})
+  set(listed_facts ${facts_file})
+  if(WIN32)
+    tarrow_wine_path(listed_bundle ${bundle_dir})
+    tarrow_wine_path(listed_facts ${facts_file})
+  endif()
+  _tarrow_record_bundle(vst3 ${name} ${listed_bundle} ${listed_facts})
+  add_dependencies(tarrow_vst3_bundles ${name} ${name}_moduleinfo ${name}_facts)
 endfunction()
 
 function(_tarrow_linux_module name bundle_dir description)
-  set(shell_dir ${PROJECT_SOURCE_DIR}/vst3shell)
+  set(shell_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../vst3shell)
   set_target_properties(${name} PROPERTIES
     SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}/Contents/x86_64-linux
@@ -120,4 +133,31 @@ function(_tarrow_module_info name bundle_dir)
     COMMENT "Writing ${name}.vst3's moduleinfo.json from the built module"
     VERBATIM)
   add_custom_target(${name}_moduleinfo ALL DEPENDS ${output})
+endfunction()
+
+# What the kernel says the bundle must answer, written by a program that links
+# the kernel alone (not the shell), so the tests compare the bundle with an
+# account of its own. The target <name>_facts writes <out>, a file in the
+# current build folder.
+function(_tarrow_bundle_facts name kernel out)
+  set(facts_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.facts)
+  add_executable(${name}_facts_probe
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/support/BundleFactsMain.cpp)
+  target_link_libraries(${name}_facts_probe PRIVATE ${kernel})
+  tarrow_warnings(${name}_facts_probe)
+  if(WIN32)
+    tarrow_wine_path(probe_output ${facts_file})
+    set(command ${name}_facts_probe)
+  else()
+    set(probe_output ${facts_file})
+    set(command ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+      $<TARGET_FILE:${name}_facts_probe>)
+  endif()
+  add_custom_command(OUTPUT ${facts_file}
+    COMMAND ${command} ${probe_output}
+    DEPENDS ${name}_facts_probe
+    COMMENT "Writing what ${name}'s kernel says its bundles answer"
+    VERBATIM)
+  add_custom_target(${name}_facts ALL DEPENDS ${facts_file})
+  set(${out} ${facts_file} PARENT_SCOPE)
 endfunction()

@@ -11,3 +11,10 @@ function(tarrow_warnings target)
     target_compile_options(${target} PRIVATE -Wno-error)
   endif()
 endfunction()
+
+# Our warnings for a target that implements VST 3 SDK interfaces. The
+# exemption it needs comes with tarrow_vst3sdk itself; this name says where
+# it applies.
+function(tarrow_vst3_warnings target)
+  tarrow_warnings(${target})
+endfunction()

@@ -50,7 +50,7 @@ TEST_P(Lv2RunAllocationTest, NoPathThroughRunAllocates)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2RunAllocationTest, ::testing::ValuesIn(kBundles),
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2RunAllocationTest, ::testing::ValuesIn(listedLv2Bundles()),
                          [](const ::testing::TestParamInfo<BundleCase>& bundle) {
                              return std::string(bundle.param.name);
                          });

@@ -160,7 +160,7 @@ TEST_P(Lv2RunTest, UnconnectedAudioAndEmptyBlocksAreHarmless)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2RunTest, ::testing::ValuesIn(kBundles),
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2RunTest, ::testing::ValuesIn(listedLv2Bundles()),
                          [](const ::testing::TestParamInfo<BundleCase>& bundle) {
                              return std::string(bundle.param.name);
                          });

@@ -1,6 +1,8 @@
 // What every bundle built with the shell must do, whichever kernel it holds:
-// the same checks over the product and the example tremolo, from one table.
+// the same checks over every VST 3 bundle the build lists (or the list named
+// by TARROW_VST3_BUNDLE_LIST), each held to the facts its own kernel states.
 
+#include "BundleList.h"
 #include "LoadedPlugin.h"
 
 #include "pluginterfaces/base/funknown.h"
@@ -12,36 +14,55 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace TarrowTest {
 namespace {
 
-struct BundleCase {
-    const char* label;
-    const char* path;
-    const char* name;
-    const char* classId;  // registry form
-    const char* subCategories;
-    int32 parameterCount;  // the kernel's, without Bypass and program change
-    int32 inputBuses;      // the main input, plus the side-chain when declared
-    bool hasEditor;
+// What a kernel's registration says its bundle answers, as the bundle
+// function's probe wrote it (tests/support/BundleFactsMain.cpp).
+struct KernelFacts {
+    std::string name;
+    std::string vendor;
+    std::string classId;  // registry form
+    std::string subCategories;
+    int32 parameterCount = 0;  // the kernel's, without Bypass and program change
+    int32 inputBuses = 0;      // the main input, plus the side-chain when declared
+    bool hasEditor = false;
+
+    // False when the file lacks a fact.
+    bool read(const std::string& path)
+    {
+        const std::map<std::string, std::string> values = readKeyValues(path);
+        for (const char* key : {"name", "vendor", "classId", "subCategories", "parameterCount",
+                                "sideChain", "editor"}) {
+            if (values.count(key) == 0) return false;
+        }
+        name = values.at("name");
+        vendor = values.at("vendor");
+        classId = values.at("classId");
+        subCategories = values.at("subCategories");
+        parameterCount = std::atoi(values.at("parameterCount").c_str());
+        inputBuses = 1 + (values.at("sideChain") == "1" ? 1 : 0);
+        hasEditor = values.at("editor") == "1";
+        return true;
+    }
 };
 
-const BundleCase kBundles[] = {
-    {"Tarrow", TARROW_BUNDLE_PATH, "Tarrowind", "{fa5a8bc5-d972-4096-a815-c8273ad1b948}",
-     "FX|Guitar", 9, 2, true},
-    {"Tremolo", TARROW_TREMOLO_BUNDLE_PATH, "Tarrow Tremolo",
-     "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}", "Fx|Modulation", 3, 1, false},
-};
+// A line of the list: the bundle's name, its folder, its kernel's facts file.
+const std::string& bundleFolder(const ListedBundle& bundle) { return bundle.fields.at(0); }
+const std::string& factsFile(const ListedBundle& bundle) { return bundle.fields.at(1); }
 
-class GenericBundleTest : public ::testing::TestWithParam<BundleCase> {
+class GenericBundleTest : public ::testing::TestWithParam<ListedBundle> {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(GetParam().fields.size(), 2u) << "a VST 3 bundle's line is name, folder, facts";
+        ASSERT_TRUE(facts.read(factsFile(GetParam()))) << "no facts in " << factsFile(GetParam());
         std::string error;
-        module = TarrowHost::PluginModule::load(GetParam().path, error);
+        module = TarrowHost::PluginModule::load(bundleFolder(GetParam()), error);
         ASSERT_NE(module, nullptr) << error;
     }
 
@@ -67,6 +88,7 @@ protected:
         plugin.component()->setActive(false);
     }
 
+    KernelFacts facts;
     std::unique_ptr<TarrowHost::PluginModule> module;
     TarrowHost::HostContext hostContext;
 };
@@ -76,19 +98,19 @@ TEST_P(GenericBundleTest, FactoryDescribesTheKernelsRegistration)
     IPluginFactory* factory = module->factory();
     PFactoryInfo factoryInfo;
     ASSERT_EQ(factory->getFactoryInfo(&factoryInfo), kResultOk);
-    EXPECT_STREQ(factoryInfo.vendor, "Brightmoss Labs");
+    EXPECT_EQ(std::string(factoryInfo.vendor), facts.vendor);
     ASSERT_EQ(factory->countClasses(), 1);
 
     FUnknownPtr<IPluginFactory2> factory2(factory);
     ASSERT_TRUE(factory2);
     PClassInfo2 info;
     ASSERT_EQ(factory2->getClassInfo2(0, &info), kResultOk);
-    EXPECT_STREQ(info.name, GetParam().name);
+    EXPECT_EQ(std::string(info.name), facts.name);
     EXPECT_STREQ(info.category, kVstAudioEffectClass);
-    EXPECT_STREQ(info.subCategories, GetParam().subCategories);
+    EXPECT_EQ(std::string(info.subCategories), facts.subCategories);
     EXPECT_STREQ(info.sdkVersion, "VST 3.7.0");
     FUID expected;
-    ASSERT_TRUE(expected.fromRegistryString(GetParam().classId));
+    ASSERT_TRUE(expected.fromRegistryString(facts.classId.c_str()));
     EXPECT_TRUE(FUnknownPrivate::iidEqual(info.cid, expected.toTUID()));
 }
 
@@ -96,15 +118,15 @@ TEST_P(GenericBundleTest, BusesParametersAndEditorFollowTheKernel)
 {
     auto plugin = activeInstance();
     ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->component()->getBusCount(kAudio, kInput), GetParam().inputBuses);
+    EXPECT_EQ(plugin->component()->getBusCount(kAudio, kInput), facts.inputBuses);
     EXPECT_EQ(plugin->component()->getBusCount(kAudio, kOutput), 1);
     // Kernel parameters, then Bypass and the program change (every kernel
     // here has a factory preset) or Bypass alone.
     const int32 count = plugin->controller()->getParameterCount();
-    EXPECT_GE(count, GetParam().parameterCount + 1);
-    EXPECT_LE(count, GetParam().parameterCount + 2);
+    EXPECT_GE(count, facts.parameterCount + 1);
+    EXPECT_LE(count, facts.parameterCount + 2);
     IPlugView* view = plugin->controller()->createView(ViewType::kEditor);
-    EXPECT_EQ(view != nullptr, GetParam().hasEditor);
+    EXPECT_EQ(view != nullptr, facts.hasEditor);
     if (view) view->release();
     deactivate(*plugin);
 }
@@ -113,7 +135,7 @@ TEST_P(GenericBundleTest, ProcessesNoiseIntoFiniteSound)
 {
     auto plugin = activeInstance();
     ASSERT_NE(plugin, nullptr);
-    std::vector<int32> inputs(static_cast<size_t>(GetParam().inputBuses), 2);
+    std::vector<int32> inputs(static_cast<size_t>(facts.inputBuses), 2);
     TarrowHost::ProcessBlock block(inputs, std::vector<int32>{2}, 256);
     uint32_t state = 7;
     double energy = 0;
@@ -144,10 +166,10 @@ TEST_P(GenericBundleTest, StateRoundTripsIntoAFreshInstance)
     ASSERT_NE(first, nullptr);
     // Move every kernel parameter off its default through the controller.
     ParameterInfo info;
-    for (int32 i = 0; i < GetParam().parameterCount; ++i) {
+    for (int32 i = 0; i < facts.parameterCount; ++i) {
         ASSERT_EQ(first->controller()->getParameterInfo(i, info), kResultOk);
         first->controller()->setParamNormalized(info.id, 0.75);
-        TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+        TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                        std::vector<int32>{2}, 16);
         block.prepare(16);
         block.inputChanges().addChange(info.id, 0.75);
@@ -263,10 +285,9 @@ TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
     auto plugin = activeInstance();
     ASSERT_NE(plugin, nullptr);
     IEditController& controller = *plugin->controller();
-    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                    std::vector<int32>{2}, 16);
-    for (const HostParameter& parameter :
-         settableParameters(controller, GetParam().parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
         const ParamID id = parameter.info.id;
         const std::vector<double> grid = gridFor(parameter.info);
         for (size_t point = 0; point < grid.size(); ++point) {
@@ -307,12 +328,11 @@ TEST_P(GenericBundleTest, EveryInputStaysInTheParametersRange)
     auto plugin = activeInstance();
     ASSERT_NE(plugin, nullptr);
     IEditController& controller = *plugin->controller();
-    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                    std::vector<int32>{2}, 16);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
-    for (const HostParameter& parameter :
-         settableParameters(controller, GetParam().parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
         const ParamID id = parameter.info.id;
         const double low = controller.normalizedParamToPlain(id, 0.0);
         const double high = controller.normalizedParamToPlain(id, 1.0);
@@ -342,10 +362,9 @@ TEST_P(GenericBundleTest, StateRoundTripsAreByteIdenticalOnTheGrid)
     auto plugin = activeInstance();
     ASSERT_NE(plugin, nullptr);
     IEditController& controller = *plugin->controller();
-    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+    TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                    std::vector<int32>{2}, 16);
-    for (const HostParameter& parameter :
-         settableParameters(controller, GetParam().parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
         for (double normalized : gridFor(parameter.info)) {
             SCOPED_TRACE(testing::Message()
                          << narrowText(parameter.info.title) << " at " << normalized);
@@ -374,7 +393,7 @@ TEST_P(GenericBundleTest, RendersFiniteBelowFullScaleAtEveryParametersEnds)
     auto probe = activeInstance();
     ASSERT_NE(probe, nullptr);
     const std::vector<HostParameter> settable =
-        settableParameters(*probe->controller(), GetParam().parameterCount);
+        settableParameters(*probe->controller(), facts.parameterCount);
     deactivate(*probe);
     for (const HostParameter& parameter : settable) {
         for (double end : {0.0, 1.0}) {
@@ -387,7 +406,7 @@ TEST_P(GenericBundleTest, RendersFiniteBelowFullScaleAtEveryParametersEnds)
             const double normalized = controller.plainParamToNormalized(id, plain);
             ASSERT_EQ(controller.setParamNormalized(id, normalized), kResultOk);
 
-            TarrowHost::ProcessBlock block(std::vector<int32>(size_t(GetParam().inputBuses), 2),
+            TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                            std::vector<int32>{2}, 256);
             float peak = 0.0f;
             for (int round = 0; round < 100; ++round) {  // half a second at 48 kHz
@@ -415,8 +434,10 @@ TEST_P(GenericBundleTest, RendersFiniteBelowFullScaleAtEveryParametersEnds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBundle, GenericBundleTest, ::testing::ValuesIn(kBundles),
-                         [](const auto& testInfo) { return std::string(testInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P(EveryBundle, GenericBundleTest,
+                         ::testing::ValuesIn(readBundleList("TARROW_VST3_BUNDLE_LIST",
+                                                            TARROW_VST3_BUNDLE_LIST)),
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace TarrowTest
