@@ -1,10 +1,11 @@
-// The editor's own controls, views, queue, view creation by name and the
-// knob-link sub-controller.
+// The custom-view library: its controls, views, queue, view creation by
+// name and the knob-link sub-controller.
 
 #include "EditorTestSupport.h"
 
 #include "CVuMeterEx.h"
 #include "CustomControls.h"
+#include "CustomViewLibrary.h"
 #include "CustomViews.h"
 #include "KnobLinkController.h"
 #include "LockFreeQueue.h"
@@ -173,9 +174,12 @@ TEST(CustomKnobViewTest, AnswersThePresenceQueryAndFadesOnRefresh)
     EXPECT_EQ(knob->getAlphaValue(), 0.5f);
 }
 
-// View creation by custom-view name, through a small description.
+// View creation by custom-view name, through a small description, with the
+// library's names registered as a module that links them has them.
 class ViewCreationTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { registerCustomViews(); }
+
     CView* build(const std::string& viewXml)
     {
         const std::string xml =
