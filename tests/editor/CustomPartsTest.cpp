@@ -257,6 +257,25 @@ TEST_F(ViewCreationTest, NamesSelectTheEditorsOwnClasses)
     EXPECT_EQ(editor.connector->attachedNames, (std::vector<std::string>{"CustomWaveView"}));
 }
 
+// The editor knows an XY pad only as a control of two parameters: its one
+// edit reaches the host as one edit of each axis, never of the pad's own tag.
+TEST_F(ViewCreationTest, AnXYPadEditIsAnEditOfEachAxis)
+{
+    ASSERT_TRUE(editor.open());
+    auto* pad =
+        dynamic_cast<CXYPadEx*>(build("<view class=\"CXYPad\" custom-view-name=\"TrackPad_X2_Y3\" "
+                                      "origin=\"0, 0\" size=\"50, 50\"/>"));
+    ASSERT_NE(pad, nullptr);
+    editor.connector->reports.clear();
+    pad->setValue(XYPadValue::encode(0.25f, 0.6f));
+    editor.gui->valueChanged(pad);
+    ASSERT_EQ(editor.connector->reports.size(), 2u);
+    EXPECT_EQ(editor.connector->reports[0].id, 2u);
+    EXPECT_NEAR(editor.connector->reports[0].normalized, 0.25, 1e-3);
+    EXPECT_EQ(editor.connector->reports[1].id, 3u);
+    EXPECT_NEAR(editor.connector->reports[1].normalized, 0.4, 1e-3);
+}
+
 struct RecordingController : IController {
     void valueChanged(CControl* control) override { changed.push_back(control); }
     std::vector<CControl*> changed;
