@@ -5,7 +5,7 @@
 # library, which must define pluginRegistration() (PluginRegistration.h):
 # <name>.lv2/<name>.so exporting exactly lv2_descriptor, and the Turtle files
 # hosts read without loading it (manifest.ttl, <name>.ttl and, from a preset
-# table, presets.ttl), written from the same kernel by tools/lv2ttl and checked
+# table, presets.ttl), written from the same kernel by tools/product/lv2ttl and checked
 # with serdi (syntax) and sord_validate (against the LV2 vocabularies): an
 # error fails the build. Linux only; a cross build makes
 # the library alone.
@@ -67,7 +67,7 @@ function(tarrow_add_lv2_bundle)
   endif()
   # The Turtle tool links the same kernel, so it states exactly what the
   # module's descriptors and ports are.
-  add_executable(${name}_lv2ttl ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/lv2ttl/Lv2TurtleMain.cpp)
+  add_executable(${name}_lv2ttl ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/product/lv2ttl/Lv2TurtleMain.cpp)
   target_link_libraries(${name}_lv2ttl PRIVATE tarrow_lv2shell ${BUNDLE_KERNEL})
   tarrow_warnings(${name}_lv2ttl)
   set(outputs ${bundle_dir}/manifest.ttl ${bundle_dir}/${name}.ttl)

@@ -8,7 +8,8 @@
 # once every exported target exists.
 
 set(exported tarrow_kernel tarrow_vst3sdk tarrow_vst3sdk_missing tarrow_vst3sdk_moduleentry
-  tarrow_toolkit tarrow_toolkit_x11 tarrow_editor tarrow_vst3shell tarrow_lv2shell tarrow-moduleinfo)
+  tarrow_toolkit tarrow_toolkit_x11 tarrow_editor tarrow_custom_views tarrow_custom_views_registration
+  tarrow_vst3shell tarrow_lv2shell tarrow-moduleinfo)
 if(TARGET tarrow_lv2ui)
   list(APPEND exported tarrow_lv2ui)
 endif()

@@ -9,7 +9,7 @@
 #            name <name>.vst3, with the description embedded as the resource
 #            of type "DATA" named after the file (upper case).
 # Both get Contents/Resources/moduleinfo.json, written from the built module
-# itself (tools/moduleinfo) so it cannot disagree with the factory.
+# itself (tools/product/moduleinfo) so it cannot disagree with the factory.
 # The module target is called <name>; the bundle's folder is in the cache
 # variable <NAME>_BUNDLE_DIR (upper case) and the target property BUNDLE_DIR;
 # the target <name>_moduleinfo writes moduleinfo.json.

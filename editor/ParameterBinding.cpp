@@ -1,6 +1,6 @@
 #include "ParameterBinding.h"
 
-#include "CustomControls.h"
+#include "AxisPairControl.h"
 
 #include "lib/controls/COptionMenu.h"
 #include "lib/controls/CTextLabel.h"
@@ -63,14 +63,14 @@ void ParameterBinding::showValue(CControl* control)
         menu->removeAllEntry();
         for (const std::string& entry : listEntries()) menu->addEntry(entry);
         menu->setValue(value());
-    } else if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
-        XYPadValue axes = XYPadValue::decode(pad->getValue());
+    } else if (auto* pad = dynamic_cast<IAxisPairControl*>(control)) {
+        XYPadValue axes = XYPadValue::decode(control->getValue());
         float x = axes.x;
         float y = 1.f - axes.y;
         if (pad->getXTag() == controlId()) x = static_cast<float>(normalizedValue());
         if (pad->getYTag() == controlId()) y = static_cast<float>(normalizedValue());
-        if (pad->getXTag() >= 0 && pad->getYTag() >= 0 && !pad->isEditing())
-            pad->setValue(XYPadValue::encode(x, 1.f - y));
+        if (pad->getXTag() >= 0 && pad->getYTag() >= 0 && !control->isEditing())
+            control->setValue(XYPadValue::encode(x, 1.f - y));
     } else if (!control->isEditing()) {
         control->setValueNormalized(static_cast<float>(normalizedValue()));
     }

@@ -7,7 +7,6 @@
 //
 // Holds one reference on each bound control. User-interface thread only.
 
-#include "CustomControls.h"
 #include "PluginParameter.h"
 
 #include "lib/CControl.h"

@@ -1,6 +1,7 @@
 #include "PluginGUI.h"
 
-#include "CustomControls.h"
+#include "AxisPairControl.h"
+#include "CustomViewRegistry.h"
 #include "TypedValue.h"
 
 #include "ReservedControlIds.h"
@@ -305,7 +306,7 @@ void PluginGUI::unbindControl(CControl* control, int32_t controlId)
 void PluginGUI::controlTagDidChange(CControl* control)
 {
     if (control->getTag() == -1 || control->getListener() != this) return;
-    auto* pad = dynamic_cast<CXYPadEx*>(control);
+    auto* pad = dynamic_cast<IAxisPairControl*>(control);
     if (control->getTag() == XY_TRACKPAD && pad) {
         if (pad->getXTag() != -1) bindControl(control, pad->getXTag());
         if (pad->getYTag() != -1) bindControl(control, pad->getYTag());
@@ -320,6 +321,27 @@ void PluginGUI::controlTagWillChange(CControl* control)
     unbindControl(control, control->getTag());
 }
 
+// --- views by custom-view name --------------------------------------------------------
+
+CView* PluginGUI::createView(const UIAttributes& attributes, const IUIDescription* desc)
+{
+    const std::string* name = attributes.getAttributeValue("custom-view-name");
+    if (name == nullptr || name->empty()) return nullptr;
+    const CustomViewFactory create = customViewRegistry().findView(*name);
+    if (create == nullptr) return nullptr;
+    CView* created = create({*name, attributes, desc, *this});
+    if (auto* custom = dynamic_cast<ICustomView*>(created); custom && guiConnector)
+        guiConnector->attachCustomView(*name, custom);
+    return created;
+}
+
+IController* PluginGUI::createSubController(const char* name, const IUIDescription*)
+{
+    if (name == nullptr) return nullptr;
+    const SubControllerFactory create = customViewRegistry().findSubController(name);
+    return create ? create(this) : nullptr;
+}
+
 void PluginGUI::onViewAdded(CFrame*, CView*) {}
 
 void PluginGUI::onViewRemoved(CFrame*, CView* view)
@@ -328,7 +350,7 @@ void PluginGUI::onViewRemoved(CFrame*, CView* view)
         guiConnector->detachCustomView(custom);
     auto* control = dynamic_cast<CControl*>(view);
     if (control == nullptr || control->getTag() == -1) return;
-    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+    if (auto* pad = dynamic_cast<IAxisPairControl*>(control)) {
         if (pad->getXTag() != -1) unbindControl(control, pad->getXTag());
         if (pad->getYTag() != -1) unbindControl(control, pad->getYTag());
         return;
@@ -361,7 +383,7 @@ std::vector<int32_t> PluginGUI::gestureIds(CControl* control)
     // A typed value is committed in one go: its gesture is made around the
     // edit itself (the field's own begin and end span the typing).
     if (dynamic_cast<CTextLabel*>(control)) return {};
-    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
+    if (auto* pad = dynamic_cast<IAxisPairControl*>(control)) {
         std::vector<int32_t> axes;
         for (int32_t axis : {pad->getXTag(), pad->getYTag()})
             if (axis != -1) axes.push_back(axis);
@@ -440,8 +462,8 @@ void PluginGUI::valueChanged(CControl* control)
         control->setValue(0.f);
         return;
     }
-    if (auto* pad = dynamic_cast<CXYPadEx*>(control)) {
-        const XYPadValue axes = XYPadValue::decode(pad->getValue());
+    if (auto* pad = dynamic_cast<IAxisPairControl*>(control)) {
+        const XYPadValue axes = XYPadValue::decode(control->getValue());
         const float axisValues[2] = {axes.x, 1.f - axes.y};
         const int32_t axisIds[2] = {pad->getXTag(), pad->getYTag()};
         for (int axis = 0; axis < 2; ++axis) {

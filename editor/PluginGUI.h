@@ -4,8 +4,9 @@
 // construction), builds a toolkit frame inside the host's window from the
 // description's top template, scales it, runs a 50 ms refresh timer while
 // open, and binds every tagged control to the GUI's copy of the kernel
-// parameter with that id (ParameterBinding). It reaches the kernel and the
-// host only through an IGUIPluginConnector.
+// parameter with that id (ParameterBinding). Views the description names by
+// custom-view name come from the custom-view registry (CustomViewRegistry.h).
+// It reaches the kernel and the host only through an IGUIPluginConnector.
 //
 // Lifecycle: construct -> (openEditor -> closeEditor)* -> destroy. Each
 // opening rebuilds the frame and every view. A failed openEditor leaves the

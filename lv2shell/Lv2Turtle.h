@@ -1,7 +1,7 @@
 #pragma once
 
 // The Turtle files of an LV2 bundle, written from the kernel's registration
-// and parameter table (by the build's Turtle tool, tools/lv2ttl), so that
+// and parameter table (by the build's Turtle tool, tools/product/lv2ttl), so that
 // what hosts read without loading the library matches the library:
 //   manifest.ttl      every plug-in URI with its library and data file, and the presets;
 //   <plug-in>.ttl     one plug-in per published configuration, with its ports;

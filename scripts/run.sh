@@ -15,7 +15,7 @@ echo "Installed the plug-in to ${HOME}/.vst3/Tarrow.vst3 and ${HOME}/.lv2/Tarrow
 presets="${HOME}/.vst3/presets/Brightmoss Labs/Tarrowind"
 echo "Installed the factory presets to ${presets}"
 
-render=./build/tools/render/tarrow-render
+render=./build/tools/product/render/tarrow-render
 "$render" --plugin "${HOME}/.vst3/Tarrow.vst3" --demo-dir demo
 
 # The demo phrase through each factory preset, and the page that lists them
@@ -26,7 +26,7 @@ grep -v '^#' presets/presets.tsv | tail -n +2 | cut -f1 | while IFS= read -r nam
     demo/dry.wav "demo/presets/${name}.wav"
 done
 echo "Rendered the demo phrase through each preset into $(pwd)/demo/presets"
-./build/tools/preset-sheet/tarrow-preset-sheet build/Tarrow.vst3 presets/presets.tsv build/presets \
+./build/tools/product/preset-sheet/tarrow-preset-sheet build/Tarrow.vst3 presets/presets.tsv build/presets \
   ../demo/presets >docs/presets.md.partial
 mv docs/presets.md.partial docs/presets.md
 

@@ -445,7 +445,7 @@ def main():
     parser.add_argument("--linux-build", required=True)
     options = parser.parse_args()
 
-    tools = os.path.join(options.linux_build, "tools")
+    tools = os.path.join(options.linux_build, "tools", "testing")
     options.x11_grab = os.path.join(tools, "screen-check", "x11-grab")
     options.png_compare = os.path.join(tools, "screen-check", "png-compare")
     options.editor_render = os.path.join(tools, "editor-render", "editor-render")

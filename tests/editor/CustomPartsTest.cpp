@@ -1,10 +1,11 @@
-// The editor's own controls, views, queue, view creation by name and the
-// knob-link sub-controller.
+// The custom-view library: its controls, views, queue, view creation by
+// name and the knob-link sub-controller.
 
 #include "EditorTestSupport.h"
 
 #include "CVuMeterEx.h"
 #include "CustomControls.h"
+#include "CustomViewLibrary.h"
 #include "CustomViews.h"
 #include "KnobLinkController.h"
 #include "LockFreeQueue.h"
@@ -173,9 +174,12 @@ TEST(CustomKnobViewTest, AnswersThePresenceQueryAndFadesOnRefresh)
     EXPECT_EQ(knob->getAlphaValue(), 0.5f);
 }
 
-// View creation by custom-view name, through a small description.
+// View creation by custom-view name, through a small description, with the
+// library's names registered as a module that links them has them.
 class ViewCreationTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { registerCustomViews(); }
+
     CView* build(const std::string& viewXml)
     {
         const std::string xml =
@@ -251,6 +255,25 @@ TEST_F(ViewCreationTest, NamesSelectTheEditorsOwnClasses)
         EXPECT_TRUE(c.isExpected(view));
     }
     EXPECT_EQ(editor.connector->attachedNames, (std::vector<std::string>{"CustomWaveView"}));
+}
+
+// The editor knows an XY pad only as a control of two parameters: its one
+// edit reaches the host as one edit of each axis, never of the pad's own tag.
+TEST_F(ViewCreationTest, AnXYPadEditIsAnEditOfEachAxis)
+{
+    ASSERT_TRUE(editor.open());
+    auto* pad =
+        dynamic_cast<CXYPadEx*>(build("<view class=\"CXYPad\" custom-view-name=\"TrackPad_X2_Y3\" "
+                                      "origin=\"0, 0\" size=\"50, 50\"/>"));
+    ASSERT_NE(pad, nullptr);
+    editor.connector->reports.clear();
+    pad->setValue(XYPadValue::encode(0.25f, 0.6f));
+    editor.gui->valueChanged(pad);
+    ASSERT_EQ(editor.connector->reports.size(), 2u);
+    EXPECT_EQ(editor.connector->reports[0].id, 2u);
+    EXPECT_NEAR(editor.connector->reports[0].normalized, 0.25, 1e-3);
+    EXPECT_EQ(editor.connector->reports[1].id, 3u);
+    EXPECT_NEAR(editor.connector->reports[1].normalized, 0.4, 1e-3);
 }
 
 struct RecordingController : IController {

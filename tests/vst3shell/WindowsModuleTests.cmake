@@ -14,7 +14,7 @@ tarrow_wine_path(windows_bundle ${TARROW_BUNDLE_DIR})
 tarrow_wine_path(windows_output ${CMAKE_CURRENT_BINARY_DIR}/render-windows.raw)
 add_test(NAME windows_output_equals_linux
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/compare-windows-linux-render.sh
-          ${TARROW_LINUX_BUILD_DIR}/tools/raw-render/tarrow-raw-render ${TARROW_LINUX_BUILD_DIR}/Tarrow.vst3
+          ${TARROW_LINUX_BUILD_DIR}/tools/testing/raw-render/tarrow-raw-render ${TARROW_LINUX_BUILD_DIR}/Tarrow.vst3
           ${CMAKE_CURRENT_BINARY_DIR}/render-linux.raw
           ${CMAKE_CURRENT_BINARY_DIR}/render-windows.raw
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarrow-raw-render> ${windows_bundle} ${windows_output})

@@ -3,7 +3,7 @@
 // kernel's block, meter publishing) against PluginCore's frame loop alone,
 // both with the reverb on and fed stereo noise.
 //
-//   build/tools/shell-bench/shell-bench
+//   build/tools/benchmarks/shell-bench/shell-bench
 //
 // Prints the time per stereo frame ("per_frame", in ns) and the ratios of the shell
 // to the kernel measured in the same run; the target is at most 1.15.

@@ -6,7 +6,7 @@
 // is the CPU time of every thread, so it exceeds real time where the file
 // threads overlap the processing.
 //
-//   build/tools/render/render-bench [--benchmark_repetitions=3]
+//   build/tools/benchmarks/render-bench/render-bench [--benchmark_repetitions=3]
 //
 // The files live in TARROW_BENCH_DIR (default /dev/shm, memory-backed) so the
 // figure measures this program's file handling and conversion, not the disk.

@@ -8,7 +8,7 @@
 // (the same block every call) and with the input streaming through ten
 // seconds of audio (every call reads the next frames).
 //
-//   taskset -c 1 build/tools/bench/reverb-bench
+//   taskset -c 1 build/tools/benchmarks/bench/reverb-bench
 //
 // Prints each figure ("items" = frames, so the ratio table is per frame) and
 // the ratios against the plain references measured in the same run.

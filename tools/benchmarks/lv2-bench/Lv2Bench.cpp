@@ -4,7 +4,7 @@
 // blocks at 48 kHz, hot input (the same block every call) and streaming input
 // (ten seconds of stereo noise, a block further each call).
 //
-//   build/tools/lv2-bench/lv2-bench
+//   build/tools/benchmarks/lv2-bench/lv2-bench
 //
 // Prints the time per frame ("per_frame") and the ratios of LV2 to VST 3
 // measured in the same run; the target is at most 1.05.

@@ -1,7 +1,7 @@
 // What the editor costs, measured through the built bundle as a Linux host
 // drives it (host window, IPlugFrame, run loop):
 //
-//   build/tools/editor-bench/editor-bench
+//   build/tools/benchmarks/editor-bench/editor-bench
 //
 // - BM_ColdOpen: createView + attached until the editor's first frame is on
 //   the screen, in a fresh process each time (a child of this one), as when a

@@ -235,15 +235,6 @@ bool CXYPadEx::insideJoystick(float x, float y) const
     return inside;
 }
 
-XYPadValue XYPadValue::decode(float value)
-{
-    XYPadValue result;
-    CXYPad::calculateXY(value, result.x, result.y);
-    return result;
-}
-
-float XYPadValue::encode(float x, float y) { return CXYPad::calculateValue(x, y); }
-
 void CXYPadEx::setValue(float newValue)
 {
     if (!joystickMode) {

@@ -1,7 +1,7 @@
 // Kernel benchmarks: the cost of PluginCore's block against the two reverberators
 // alone, and the cost of the block that applies a wide-mode change.
 //
-//   build/tools/bench/kernel-bench
+//   build/tools/benchmarks/bench/kernel-bench
 //
 // Prints ns per stereo frame (or per block) and the ratios against the
 // baselines measured in the same run.

@@ -1,10 +1,12 @@
 #pragma once
 
-// The editor's own controls. Each extends one toolkit control with what the
+// The library's own controls. Each extends one toolkit control with what the
 // description's custom view names ask for (see ViewCreation.cpp): a stepped
 // knob, alternative modifier keys, press/release reporting for momentary
 // buttons, and an XY pad bound through two parameter ids. Everything not
 // overridden is the base control's behaviour. GUI thread only.
+
+#include "AxisPairControl.h"
 
 #include "lib/controls/CKnob.h"
 #include "lib/controls/COnOffButton.h"
@@ -139,26 +141,16 @@ private:
     ButtonEventMode eventMode = ButtonEventMode::BothEdges;
 };
 
-// The XY pad's one value carries both axes (three decimals each); y grows
-// downwards on the pad. The packing itself is CXYPad's, so the plain pad and
-// this one always agree.
-struct XYPadValue {
-    float x = 0.f;
-    float y = 0.f;
-    static XYPadValue decode(float value);
-    static float encode(float x, float y);
-};
-
 // An XY pad bound through two parameter ids (-1: no such axis). In joystick
 // mode the handle stays inside a diamond through the middles of the edges.
-class CXYPadEx : public CXYPad {
+class CXYPadEx : public CXYPad, public IAxisPairControl {
 public:
     using CXYPad::CXYPad;
 
     void setXTag(int32_t tag) { xTag = tag; }
-    int32_t getXTag() const { return xTag; }
+    int32_t getXTag() const override { return xTag; }
     void setYTag(int32_t tag) { yTag = tag; }
-    int32_t getYTag() const { return yTag; }
+    int32_t getYTag() const override { return yTag; }
     void setJoystickMode(bool on) { joystickMode = on; }
     bool isJoystickMode() const { return joystickMode; }
     // Even-odd test against the joystick diamond; x and y in 0..1.

@@ -2,7 +2,7 @@
 """What the Windows editor costs under Wine, in an Xvfb of its own, measured
 through the Windows test host (vst3host/win32) and the built module:
 
-  tools/editor-bench/bench-editor-windows.py [--repetitions N] [--idle-seconds S]
+  tools/benchmarks/editor-bench/bench-editor-windows.py [--repetitions N] [--idle-seconds S]
 
 Each repetition is a fresh host process that measures, in turn:
 - cold open: createView, getSize, the window sized and attached, until the
@@ -30,7 +30,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 # The source tree stays as it is: no __pycache__ beside the host client.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "vst3host", "win32"))
