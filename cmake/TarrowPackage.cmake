@@ -19,7 +19,8 @@ set(TARROW_PACKAGE_DIR ${CMAKE_BINARY_DIR})
 
 # The system libraries the exported targets link through pkg-config's
 # imported targets (PkgConfig::<prefix>, visible only in the folder that
-# found them): the other project asks pkg-config for the same modules.
+# found them): the other project asks pkg-config for the same modules, as
+# tarrow_pkg_config recorded them.
 set(imported_code "")
 set(prefixes "")
 foreach(target IN LISTS exported)
@@ -31,14 +32,11 @@ foreach(target IN LISTS exported)
   endforeach()
 endforeach()
 foreach(prefix IN LISTS prefixes)
-  # pkg_check_modules keeps each call's arguments in the cache.
-  set(arguments $CACHE{__pkg_config_arguments_${prefix}})
-  if(NOT arguments)
-    message(FATAL_ERROR "TarrowPackage: no pkg-config modules recorded for ${prefix}")
+  get_property(modules GLOBAL PROPERTY TARROW_PKG_CONFIG_MODULES_${prefix})
+  if(NOT modules)
+    message(FATAL_ERROR "TarrowPackage: PkgConfig::${prefix} was not found through tarrow_pkg_config")
   endif()
-  list(REMOVE_ITEM arguments REQUIRED QUIET IMPORTED_TARGET GLOBAL NO_CMAKE_PATH
-    NO_CMAKE_ENVIRONMENT_PATH)
-  list(JOIN arguments " " modules)
+  list(JOIN modules " " modules)
   string(APPEND imported_code
     "pkg_check_modules(${prefix} REQUIRED QUIET IMPORTED_TARGET ${modules})\n")
 endforeach()
