@@ -43,11 +43,15 @@ public:
         plugin->controller()->setComponentHandler(&handler);
         return true;
     }
-    // Terminates and destroys the instance, then unloads the module.
-    void unload()
+    // Terminates and destroys the instance; the module stays loaded.
+    void destroyInstance()
     {
         if (plugin && plugin->controller()) plugin->controller()->setComponentHandler(nullptr);
         plugin.reset();
+    }
+    void unload()
+    {
+        destroyInstance();
         pluginModule.reset();
     }
 
