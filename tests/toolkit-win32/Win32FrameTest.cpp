@@ -639,8 +639,12 @@ public:
     }
     std::optional<KeyboardOwner> keyboardOwner(CFrame* frame) override
     {
+        // The frame's own account must agree with the system's.
         const HWND focus = GetFocus();
-        if (focus == window(frame)) return KeyboardOwner::kFrame;
+        const bool frameSaysHeld = getWin32Frame(frame)->hasKeyboardFocus();
+        if (focus == window(frame))
+            return frameSaysHeld ? KeyboardOwner::kFrame : KeyboardOwner::kOther;
+        if (frameSaysHeld) return KeyboardOwner::kOther;
         return focus == host ? KeyboardOwner::kHost : KeyboardOwner::kOther;
     }
 

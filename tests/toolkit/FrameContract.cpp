@@ -419,7 +419,7 @@ TEST_P(FrameContract, TimersFireOnTheGuiThreadUntilStoppedAndMayStopThemselves)
 TEST_P(FrameContract, OpeningAndClosingManyTimesLeavesNothingBehind)
 {
     int64_t resourcesAfterFirst = 0;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         auto* cycled = new CFrame(CRect(0, 0, 120, 80), nullptr);
         cycled->addView(new RecordingView(CRect(0, 0, 50, 50), kViewColour));
