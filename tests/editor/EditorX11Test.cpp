@@ -4,11 +4,8 @@
 
 #include "XvfbEnvironment.h"
 
-#include "HostContext.h"
+#include "../support/BundleEditor.h"
 #include "PlugFrame.h"
-#include "PluginInstance.h"
-#include "PluginModule.h"
-#include "RecordingComponentHandler.h"
 
 #include "lib/platform/cairo/CairoPng.h"
 
@@ -55,35 +52,16 @@ protected:
     void SetUp() override
     {
         std::string error;
-        module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
-        ASSERT_NE(module, nullptr) << error;
-        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-        ASSERT_NE(plugin, nullptr) << error;
-        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
-        plugin->controller()->setComponentHandler(&handler);
+        ASSERT_TRUE(bundle.load(TARROW_BUNDLE_PATH, error)) << error;
         hostWindow = display.createTopLevel(741, 700);
-        view = plugin->controller()->createView(ViewType::kEditor);
-        ASSERT_NE(view, nullptr);
-        view->setFrame(&frame);
+        ASSERT_TRUE(view.create(*bundle.controller(), &frame));
         attach();
-    }
-    void TearDown() override
-    {
-        if (view) {
-            if (attachedNow) view->removed();
-            view->setFrame(nullptr);
-            view->release();
-        }
-        if (plugin) plugin->controller()->setComponentHandler(nullptr);
-        plugin.reset();
-        module.reset();
     }
     void attach()
     {
-        ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{hostWindow}),
-                                 kPlatformTypeX11EmbedWindowID),
+        ASSERT_EQ(view.attach(reinterpret_cast<void*>(uintptr_t{hostWindow}),
+                              kPlatformTypeX11EmbedWindowID),
                   kResultOk);
-        attachedNow = true;
         settle();
         // A loaded machine (or a sanitizer build) can take longer than one
         // settle to map and draw the editor; input sent before that is lost.
@@ -92,11 +70,7 @@ protected:
             settle(100);
         }
     }
-    void remove()
-    {
-        ASSERT_EQ(view->removed(), kResultOk);
-        attachedNow = false;
-    }
+    void remove() { ASSERT_EQ(view.remove(), kResultOk); }
     // Lets the editor handle what the server sent and redraw (its 50 ms timer).
     void settle(uint64_t milliseconds = 200)
     {
@@ -123,7 +97,7 @@ protected:
     std::vector<TarrowHost::RecordingComponentHandler::Edit> performedEdits(ParamID id) const
     {
         std::vector<TarrowHost::RecordingComponentHandler::Edit> found;
-        for (const auto& edit : handler.edits())
+        for (const auto& edit : bundle.handler.edits())
             if (edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit &&
                 edit.id == id)
                 found.push_back(edit);
@@ -146,13 +120,9 @@ protected:
 
     x11_test::XDisplay display;
     uint32_t hostWindow = 0;
-    std::unique_ptr<TarrowHost::PluginModule> module;
-    std::unique_ptr<TarrowHost::PluginInstance> plugin;
-    TarrowHost::HostContext hostContext;
-    TarrowHost::RecordingComponentHandler handler;
+    TarrowTest::BundleInstance bundle;
     TarrowHost::PlugFrame frame;
-    IPlugView* view = nullptr;
-    bool attachedNow = false;
+    TarrowTest::EditorView view;
 };
 
 TEST_F(EditorX11Test, EmbedsAt741By700AndRegistersWithTheRunLoop)
@@ -168,7 +138,7 @@ TEST_F(EditorX11Test, EmbedsAt741By700AndRegistersWithTheRunLoop)
 
 TEST_F(EditorX11Test, ADraggedKnobReachesTheHostAsAnEdit)
 {
-    const double start = plugin->controller()->getParamNormalized(kRevTime);
+    const double start = bundle.controller()->getParamNormalized(kRevTime);
     // The Rev Time knob's centre; the description's knob mode is linear.
     ASSERT_TRUE(act({"278", "145", "mousedown", "1"}));
     ASSERT_TRUE(act({"278", "95"}));
@@ -176,13 +146,13 @@ TEST_F(EditorX11Test, ADraggedKnobReachesTheHostAsAnEdit)
     const auto edits = performedEdits(kRevTime);
     ASSERT_FALSE(edits.empty());
     EXPECT_NEAR(edits.back().value, start + 0.5, 0.01);
-    EXPECT_NEAR(plugin->controller()->getParamNormalized(kRevTime), edits.back().value, 1e-9);
+    EXPECT_NEAR(bundle.controller()->getParamNormalized(kRevTime), edits.back().value, 1e-9);
 }
 
 TEST_F(EditorX11Test, HostChangesRedrawTheKnob)
 {
     const auto before = screenshot();
-    plugin->controller()->setParamNormalized(kRevTime, 1.0);
+    bundle.controller()->setParamNormalized(kRevTime, 1.0);
     settle();
     const auto after = screenshot();
     int changed = 0;
@@ -237,7 +207,7 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
     ASSERT_TRUE(click(220 + 250 * 1.5 / 3, 690));  // the Options page
     double scale = 1.0;
     int current = static_cast<int>(
-        std::lround(plugin->controller()->getParamNormalized(kScaleGui) * (kScaleEntries - 1)));
+        std::lround(bundle.controller()->getParamNormalized(kScaleGui) * (kScaleEntries - 1)));
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.entry);
         ASSERT_TRUE(clickScaled(scale, kScaleMenuX, kScaleMenuY));
@@ -287,7 +257,7 @@ TEST_F(EditorX11Test, TheScaleMenuResizesTheWindowAndRedrawsAtTheNewScale)
 // smoothly), with everything where the scale puts it.
 TEST_F(EditorX11Test, TheContentScaleRedrawsTheEditorAtEachFactor)
 {
-    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view.get());
     ASSERT_TRUE(scaling);
     struct Case {
         float factor;
@@ -367,18 +337,18 @@ TEST_F(EditorX11Test, EveryEditLiesInsideOneGestureOfItsParameter)
         {"menu choice", kInputChannel, 1,
          [&] {
              click(220 + 250 * 1.5 / 3, 690);  // the Options page
-             handler.clear();
+             bundle.handler.clear();
              click(370, 220);             // the input-channel menu
              click(370, 230 + 18 * 2.5);  // "Right", the third entry
          }},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
-        handler.clear();
+        bundle.handler.clear();
         action.perform();
         std::map<ParamID, bool> open;
         size_t begins = 0, ends = 0, performs = 0;
-        for (const auto& edit : handler.edits()) {
+        for (const auto& edit : bundle.handler.edits()) {
             switch (edit.call) {
                 case Call::BeginEdit:
                     EXPECT_FALSE(open[edit.id]) << "a gesture begun twice, id " << edit.id;
@@ -403,7 +373,7 @@ TEST_F(EditorX11Test, EveryEditLiesInsideOneGestureOfItsParameter)
         EXPECT_EQ(ends, 1u);
         EXPECT_GE(performs, action.minimumPerforms);
     }
-    EXPECT_NEAR(plugin->controller()->getParamNormalized(kInputChannel), 2.0 / 3.0, 1e-6);
+    EXPECT_NEAR(bundle.controller()->getParamNormalized(kInputChannel), 2.0 / 3.0, 1e-6);
 }
 
 TEST_F(EditorX11Test, AttachAndRemoveFiftyTimesLeavesNothingBehind)

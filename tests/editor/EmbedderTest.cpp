@@ -5,11 +5,8 @@
 
 #include "XvfbEnvironment.h"
 
-#include "HostContext.h"
+#include "../support/BundleEditor.h"
 #include "PlugFrame.h"
-#include "PluginInstance.h"
-#include "PluginModule.h"
-#include "RecordingComponentHandler.h"
 #include "XEmbedHost.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -41,20 +38,12 @@ protected:
     void SetUp() override
     {
         std::string error;
-        module = TarrowHost::PluginModule::load(TARROW_BUNDLE_PATH, error);
-        ASSERT_NE(module, nullptr) << error;
-        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-        ASSERT_NE(plugin, nullptr) << error;
-        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
-        plugin->controller()->setComponentHandler(&handler);
+        ASSERT_TRUE(bundle.load(TARROW_BUNDLE_PATH, error)) << error;
     }
     void TearDown() override
     {
         if (host) host->close();
         if (view) view->release();
-        if (plugin) plugin->controller()->setComponentHandler(nullptr);
-        plugin.reset();
-        module.reset();
     }
     // Runs host and plug-in until the editor's window is viewable (at most 2 s).
     bool waitUntilShown()
@@ -85,7 +74,7 @@ protected:
     size_t offOnEdits() const
     {
         size_t count = 0;
-        for (const auto& edit : handler.edits())
+        for (const auto& edit : bundle.handler.edits())
             count += edit.call == TarrowHost::RecordingComponentHandler::Call::PerformEdit &&
                      edit.id == kOffOn;
         return count;
@@ -109,20 +98,17 @@ protected:
                                        "click", "1"}));
         settle();
         ASSERT_EQ(offOnEdits(), editsBefore + 1) << embedderName(kind);
-        EXPECT_EQ(plugin->controller()->getParamNormalized(kOffOn), 1.0);
+        EXPECT_EQ(bundle.controller()->getParamNormalized(kOffOn), 1.0);
         const VSTGUI::PixelBuffer after = display.pixels(host->childWindow());
         EXPECT_GT(x11_test::redness(after, kLampX, kLampY),
                   x11_test::redness(before, kLampX, kLampY) + 2000)
             << "the lamp did not light";
         // Off again, so that the next host starts from the same state.
-        plugin->controller()->setParamNormalized(kOffOn, 0.0);
+        bundle.controller()->setParamNormalized(kOffOn, 0.0);
     }
 
     x11_test::XDisplay display;
-    std::unique_ptr<TarrowHost::PluginModule> module;
-    std::unique_ptr<TarrowHost::PluginInstance> plugin;
-    TarrowHost::HostContext hostContext;
-    TarrowHost::RecordingComponentHandler handler;
+    TarrowTest::BundleInstance bundle;
     TarrowHost::PlugFrame frame;
     std::unique_ptr<TarrowHost::XEmbedHost> host;
     IPlugView* view = nullptr;
@@ -138,7 +124,7 @@ TEST_F(EmbedderTest, EveryKindOfHostShowsTheEditorAndTakesInputAgainAndAgain)
         std::string error;
         host = TarrowHost::XEmbedHost::create(kind, error);
         ASSERT_NE(host, nullptr) << error;
-        view = plugin->controller()->createView(ViewType::kEditor);
+        view = bundle.controller()->createView(ViewType::kEditor);
         ASSERT_NE(view, nullptr);
         showsDrawsAndTakesInput(kind);
         if (HasFatalFailure()) return;

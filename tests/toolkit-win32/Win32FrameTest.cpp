@@ -1,9 +1,10 @@
-// The Windows window of a frame under Wine (in the test's own Xvfb): input
-// messages sent to the child window reach the views translated as on X11,
-// drawing touches only what was invalidated and survives a lost device, the
-// keyboard focus is taken only on request and given back, timers fire on
-// the GUI thread, and closing frames leaves no window, timer or class.
+// The Windows window of a frame under Wine (in the test's own Xvfb): the
+// frame contract (FrameContract.h) with input sent as the window's own
+// messages, and what only Windows has: mouse capture, UTF-16 characters, a
+// lost Direct2D device, DPI messages, the run loop's message window and the
+// module's window classes.
 
+#include "FrameContract.h"
 #include "lib/platform/win32/Win32Frame.h"
 #include "lib/platform/win32/Win32Keyboard.h"
 #include "lib/platform/win32/Win32Platform.h"
@@ -160,62 +161,20 @@ protected:
     HWND child = nullptr;
 };
 
-TEST_F(Win32FrameTest, OpensAsAVisibleChildOfTheHostWindowAtTheFrameSize)
+TEST_F(Win32FrameTest, OpensAsAVisibleChildOfTheHostWindow)
 {
     EXPECT_EQ(GetParent(child), host);
     EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_CHILD);
     EXPECT_TRUE(IsWindowVisible(child));
-    RECT client;
-    GetClientRect(child, &client);
-    EXPECT_EQ(client.right, 300);
-    EXPECT_EQ(client.bottom, 200);
-
-    frame->setSize(420, 250);
-    GetClientRect(child, &client);
-    EXPECT_EQ(client.right, 420);
-    EXPECT_EQ(client.bottom, 250);
 }
 
-TEST_F(Win32FrameTest, RefusesAParentThatIsNoWindow)
+TEST_F(Win32FrameTest, ADragHoldsTheMouseCaptureUntilTheButtonIsReleased)
 {
-    auto* orphan = new CFrame(CRect(0, 0, 10, 10), nullptr);
-    EXPECT_FALSE(orphan->open(reinterpret_cast<void*>(0x1234), PlatformType::kHWND));
-    orphan->forget();
-}
-
-TEST_F(Win32FrameTest, ButtonsAndDoubleClicksReachTheViewAndADragKeepsTheMouse)
-{
-    SendMessageW(child, WM_MOUSEMOVE, 0, at(10, 20));
-    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(10, 20));
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(10, 20));
     EXPECT_EQ(GetCapture(), child);
-    // Captured: a move outside the window still goes to the view.
     SendMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, at(-15, 260));
     SendMessageW(child, WM_LBUTTONUP, 0, at(-15, 260));
     EXPECT_EQ(GetCapture(), nullptr);
-    SendMessageW(child, WM_MOUSEMOVE, 0, at(30, 40));
-    SendMessageW(child, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, at(30, 40));
-    SendMessageW(child, WM_RBUTTONUP, 0, at(30, 40));
-    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(30, 40));
-    SendMessageW(child, WM_LBUTTONUP, 0, at(30, 40));
-    SendMessageW(child, WM_LBUTTONDBLCLK, MK_LBUTTON, at(30, 40));
-    SendMessageW(child, WM_LBUTTONUP, 0, at(30, 40));
-
-    // The move that enters the view reaches it as the entering.
-    const std::vector<std::string> expected = {
-        "entered",
-        "down 10,20 L shift",
-        "moved -15,260 L",
-        "up -15,260 L",
-        "exited",
-        "entered",
-        "down 30,40 R ctrl",
-        "up 30,40 R",
-        "down 30,40 L",
-        "up 30,40 L",
-        "down 30,40 L double",
-        "up 30,40 L",
-    };
-    EXPECT_EQ(view->events, expected);
 }
 
 TEST_F(Win32FrameTest, LosingTheMouseMidDragEndsTheDrag)
@@ -236,29 +195,6 @@ TEST_F(Win32FrameTest, LeavingTheWindowReachesTheViewUnlessAButtonIsHeld)
     SendMessageW(child, WM_MOUSELEAVE, 0, 0);
     const std::vector<std::string> expected = {"entered", "exited", "entered", "down 5,5 L"};
     EXPECT_EQ(view->events, expected);
-}
-
-TEST_F(Win32FrameTest, WheelsTurnOnBothAxesAtTheClientPoint)
-{
-    struct Case {
-        UINT message;
-        short delta;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {WM_MOUSEWHEEL, WHEEL_DELTA, "wheel y + at 40,50"},
-        {WM_MOUSEWHEEL, -WHEEL_DELTA, "wheel y - at 40,50"},
-        // Windows counts right as positive, the toolkit (like X11) left.
-        {WM_MOUSEHWHEEL, WHEEL_DELTA, "wheel x - at 40,50"},
-        {WM_MOUSEHWHEEL, -WHEEL_DELTA, "wheel x + at 40,50"},
-    };
-    for (const Case& c : cases) {
-        view->events.clear();
-        SendMessageW(child, c.message, MAKEWPARAM(0, static_cast<WORD>(c.delta)),
-                     atScreen(child, 40, 50));
-        ASSERT_FALSE(view->events.empty());
-        EXPECT_EQ(view->events.back(), c.expected) << c.message << " " << c.delta;
-    }
 }
 
 TEST(Win32KeyboardTest, KeysMapAsOnX11)
@@ -308,39 +244,23 @@ TEST(Win32KeyboardTest, KeysMapAsOnX11)
         EXPECT_EQ(keyCodeForCharacter(ignored, 0).character, 0) << ignored;
 }
 
-TEST_F(Win32FrameTest, TheKeyboardFocusIsTakenOnlyWhileAViewHoldsItAndGivenBack)
+// A composed character arrives from WM_CHAR (its key-up names it too), and
+// one outside the BMP arrives as two UTF-16 units that make one key.
+TEST_F(Win32FrameTest, TypedCharactersArriveWholeFromTheirUtf16Units)
 {
-    SetFocus(host);
-    ASSERT_EQ(GetFocus(), host);
     frame->setFocusView(view);
-    EXPECT_EQ(GetFocus(), child);
-    EXPECT_TRUE(window->hasKeyboardFocus());
-
-    const LPARAM returnKey = 1 | (0x1c << 16);
-    SendMessageW(child, WM_KEYDOWN, VK_LEFT, 1 | (0x4b << 16) | (1 << 24));
-    SendMessageW(child, WM_KEYDOWN, VK_RETURN, returnKey);
-    SendMessageW(child, WM_CHAR, 0x0d, returnKey);
-    SendMessageW(child, WM_KEYUP, VK_RETURN, returnKey | (3u << 30));
     const LPARAM eKey = 1 | (0x12 << 16);
     SendMessageW(child, WM_KEYDOWN, 'E', eKey);
     SendMessageW(child, WM_CHAR, 0xe9, eKey);
     SendMessageW(child, WM_KEYUP, 'E', eKey | (3u << 30));
-    // A character outside the BMP arrives as two UTF-16 units.
     SendMessageW(child, WM_CHAR, 0xd83d, 1);
     SendMessageW(child, WM_CHAR, 0xde00, 1);
 
-    ASSERT_EQ(view->keys.size(), 4u);
-    EXPECT_EQ(view->keys[0].virt, VKEY_LEFT);
-    EXPECT_EQ(view->keys[1].virt, VKEY_RETURN);
-    EXPECT_EQ(view->keys[2].character, 0xe9);
-    EXPECT_EQ(view->keys[3].character, 0x1f600);
-    ASSERT_EQ(view->keyUps.size(), 2u);
-    EXPECT_EQ(view->keyUps[0].virt, VKEY_RETURN);
-    EXPECT_EQ(view->keyUps[1].character, 0xe9);
-
-    frame->setFocusView(nullptr);
-    EXPECT_EQ(GetFocus(), host);
-    EXPECT_FALSE(window->hasKeyboardFocus());
+    ASSERT_EQ(view->keys.size(), 2u);
+    EXPECT_EQ(view->keys[0].character, 0xe9);
+    EXPECT_EQ(view->keys[1].character, 0x1f600);
+    ASSERT_EQ(view->keyUps.size(), 1u);
+    EXPECT_EQ(view->keyUps[0].character, 0xe9);
 }
 
 TEST_F(Win32FrameTest, ATextFieldHoldsTheKeyboardWhileEditingAndTakesTheTypedText)
@@ -372,61 +292,6 @@ TEST_F(Win32FrameTest, AFocusTakenByAnotherWindowIsNotTakenBack)
     frame->setFocusView(nullptr);
     EXPECT_EQ(GetFocus(), other);
     DestroyWindow(other);
-}
-
-TEST_F(Win32FrameTest, AFlushDrawsOnlyWhatWasInvalidated)
-{
-    frame->idle();
-    pumpMessages();
-    ASSERT_GT(window->drawCount(), 0u);
-    const int drawsBefore = view->draws;
-    frame->idle();
-    EXPECT_EQ(view->draws, drawsBefore) << "nothing changed, nothing drawn";
-
-    frame->invalidRect(CRect(10, 10, 30, 40));
-    frame->invalidRect(CRect(100, 100, 120, 110));
-    frame->idle();
-    const std::vector<CRect> expected = {CRect(10, 10, 30, 40), CRect(100, 100, 120, 110)};
-    EXPECT_EQ(window->lastDrawnRects(), expected);
-    EXPECT_EQ(window->deviceLossCount(), 0u);
-}
-
-// Draws a picture: opaque blue, 20 x 10 pixels.
-class PictureView : public CView {
-public:
-    explicit PictureView(const CRect& size) : CView(size)
-    {
-        PixelBuffer pixels;
-        pixels.width = 20;
-        pixels.height = 10;
-        pixels.pixels.assign(200, 0xff0000ffu);
-        picture = makeOwned<CBitmap>(pixels);
-    }
-    void draw(CDrawContext* context) override { context->drawBitmap(picture, getViewSize()); }
-    SharedPointer<CBitmap> picture;
-};
-
-COLORREF windowPixel(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    const COLORREF color = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return color;
-}
-
-TEST_F(Win32FrameTest, FillsAndPicturesReachTheWindow)
-{
-    frame->addView(new PictureView(CRect(200, 150, 220, 160)));
-    frame->idle();
-    pumpMessages();
-    EXPECT_EQ(windowPixel(child, 5, 5), RGB(200, 40, 40));
-    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
-    // Uncovered and repainted from the copy, without drawing a view.
-    const int drawsBefore = view->draws;
-    InvalidateRect(child, nullptr, FALSE);
-    UpdateWindow(child);
-    EXPECT_EQ(view->draws, drawsBefore);
-    EXPECT_EQ(windowPixel(child, 210, 155), RGB(0, 0, 255));
 }
 
 TEST_F(Win32FrameTest, ALostDeviceIsMadeAgainAndEverythingRedrawn)
@@ -486,7 +351,8 @@ bool runMessagesUntil(Predicate done, DWORD milliseconds)
     return true;
 }
 
-TEST(Win32RunLoopTest, TimersFireOnTheRegisteringThreadUntilUnregistered)
+// Timers run on a message-only window that lives as long as a timer does.
+TEST(Win32RunLoopTest, TheMessageWindowLivesWhileATimerIsRegistered)
 {
     Win32RunLoop loop;
     CountingTimer fast, slow;
@@ -495,17 +361,9 @@ TEST(Win32RunLoopTest, TimersFireOnTheRegisteringThreadUntilUnregistered)
     ASSERT_TRUE(loop.registerTimer(15, &fast));
     ASSERT_TRUE(loop.registerTimer(200, &slow));
     ASSERT_NE(loop.messageWindow(), nullptr);
-    ASSERT_TRUE(runMessagesUntil([&] { return fast.fired >= 3; }, 3000));
-    for (DWORD thread : fast.threads) EXPECT_EQ(thread, GetCurrentThreadId());
-
     EXPECT_TRUE(loop.unregisterTimer(&fast));
     EXPECT_FALSE(loop.unregisterTimer(&fast));
-    const int firedThen = fast.fired;
-    runMessagesUntil([] { return false; }, 100);
-    EXPECT_EQ(fast.fired, firedThen);
     EXPECT_NE(loop.messageWindow(), nullptr) << "one timer is left";
-
-    // The window goes with the last timer.
     EXPECT_TRUE(loop.unregisterTimer(&slow));
     EXPECT_EQ(loop.messageWindow(), nullptr);
     EXPECT_EQ(loop.timerCount(), 0u);
@@ -544,37 +402,22 @@ TEST(Win32PlatformTest, InstallingTwiceKeepsTheRunLoopAndItsTimers)
     first->unregisterTimer(&timer);
 }
 
-// Opening and closing a frame many times leaves nothing behind, and at the
-// module's exit the window classes can be unregistered (none has a window
-// left) and are gone.
-TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
+// An open frame holds two drawing objects, and at the module's exit the
+// window classes can be unregistered (no window is left) and are gone.
+TEST(Win32PlatformTest, AClosedFrameLeavesItsWindowClassesFreeToUnregister)
 {
     installWin32Platform();
     HWND host = createHostWindow();
     ASSERT_NE(host, nullptr);
-    auto openAndClose = [&] {
-        auto* frame = new CFrame(CRect(0, 0, 200, 100), nullptr);
-        frame->addView(new RecordingView(CRect(0, 0, 200, 100)));
-        ASSERT_TRUE(frame->open(host, PlatformType::kHWND));
-        auto* timer = new CVSTGUITimer([](CVSTGUITimer*) {}, 20, true);
-        frame->idle();
-        pumpMessages();
-        EXPECT_EQ(childWindowCount(host), 1);
-        EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 2) << "WIC bitmap, target";
-        timer->forget();
-        frame->close();
-        pumpMessages();
-    };
-    openAndClose();
-    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    for (int cycle = 0; cycle < 20; ++cycle) openAndClose();
-    EXPECT_EQ(childWindowCount(host), 0);
+    auto* frame = new CFrame(CRect(0, 0, 200, 100), nullptr);
+    frame->addView(new RecordingView(CRect(0, 0, 200, 100)));
+    ASSERT_TRUE(frame->open(host, PlatformType::kHWND));
+    frame->idle();
+    pumpMessages();
+    EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 2) << "WIC bitmap, target";
+    frame->close();
+    pumpMessages();
     EXPECT_EQ(Win32PlatformFrame::liveDrawingObjects(), 0);
-    EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->timerCount(), 0u);
-    EXPECT_EQ(static_cast<Win32RunLoop*>(getRunLoop())->messageWindow(), nullptr);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
     DestroyWindow(host);
 
     const std::wstring frameClass = moduleWindowClassName(L"TarrowFrame");
@@ -588,9 +431,9 @@ TEST(Win32PlatformTest, ClosedFramesLeaveNoWindowTimerOrClassBehind)
     // Opening again registers the class again.
     installWin32Platform();
     HWND again = createHostWindow();
-    auto* frame = new CFrame(CRect(0, 0, 20, 10), nullptr);
-    EXPECT_TRUE(frame->open(again, PlatformType::kHWND));
-    frame->close();
+    auto* reopened = new CFrame(CRect(0, 0, 20, 10), nullptr);
+    EXPECT_TRUE(reopened->open(again, PlatformType::kHWND));
+    reopened->close();
     DestroyWindow(again);
 }
 
@@ -603,5 +446,263 @@ TEST(Win32WindowClassTest, NamesAreUniqueToTheModule)
         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr))));
     EXPECT_EQ(name, expected) << "the test program is the module here";
 }
+
+using frame_contract::FrameContract;
+using frame_contract::FramePlatform;
+using frame_contract::KeyboardOwner;
+using frame_contract::KeyStroke;
+
+// A key of the suite's table as Windows names it.
+struct Win32Key {
+    const char* keysym;
+    UINT virtualKey;
+    UINT scanCode;
+    bool extended;
+    wchar_t character;  // what WM_CHAR carries without modifiers; 0: none
+};
+
+const Win32Key kKeys[] = {
+    {"a", 'A', 0x1e, false, L'a'},
+    {"x", 'X', 0x2d, false, L'x'},
+    {"7", '7', 0x08, false, L'7'},
+    {"Return", VK_RETURN, 0x1c, false, L'\r'},
+    {"KP_Enter", VK_RETURN, 0x1c, true, L'\r'},
+    {"BackSpace", VK_BACK, 0x0e, false, L'\b'},
+    {"Escape", VK_ESCAPE, 0x01, false, 0x1b},
+    {"space", VK_SPACE, 0x39, false, L' '},
+    {"Left", VK_LEFT, 0x4b, true, 0},
+    {"Delete", VK_DELETE, 0x53, true, 0},
+    {"Home", VK_HOME, 0x47, true, 0},
+};
+
+// The character WM_CHAR brings for `key` with `modifiers` held (US layout):
+// Shift makes a letter capital, Ctrl makes it its control code, Ctrl with a
+// digit types nothing.
+wchar_t typedCharacter(const Win32Key& key, uint8_t modifiers)
+{
+    const bool letter = key.character >= L'a' && key.character <= L'z';
+    if (modifiers & MODIFIER_CONTROL) {
+        if (letter) return static_cast<wchar_t>(key.character - L'a' + 1);
+        return key.character < L' ' ? key.character : 0;
+    }
+    if (letter && (modifiers & MODIFIER_SHIFT)) return static_cast<wchar_t>(key.character - 32);
+    return key.character;
+}
+
+// The frame contract's Windows side: frames open as children of a visible
+// top-level window that holds the keyboard focus; input is sent as the
+// messages Windows posts, with the cursor moved along so that Wine's own
+// pointer tracking agrees.
+class Win32Platform : public FramePlatform {
+public:
+    Win32Platform()
+    {
+        installWin32Platform();
+        host = createHostWindow();
+        SetFocus(host);
+        SetCursorPos(1200, 1000);
+        pumpMessages();
+    }
+    ~Win32Platform() override
+    {
+        if (host) DestroyWindow(host);
+        pumpMessages();
+    }
+
+    bool open(CFrame* frame) override { return host && frame->open(host, PlatformType::kHWND); }
+    std::optional<void*> invalidParent() override { return reinterpret_cast<void*>(0x1234); }
+    PlatformType platformType() const override { return PlatformType::kHWND; }
+    void run(std::chrono::milliseconds duration) override
+    {
+        pumpMessages();
+        runMessagesUntil([] { return false; }, static_cast<DWORD>(duration.count()));
+    }
+
+    CRect windowSize(CFrame* frame) override
+    {
+        RECT client{};
+        GetClientRect(window(frame), &client);
+        return CRect(client.left, client.top, client.right, client.bottom);
+    }
+    uint32_t pixel(CFrame* frame, int32_t x, int32_t y) override
+    {
+        HDC dc = GetDC(window(frame));
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(window(frame), dc);
+        if (colour == CLR_INVALID) return ~0u;
+        return (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) |
+               GetBValue(colour);
+    }
+    void coverAndUncover(CFrame* frame) override
+    {
+        HWND child = window(frame);
+        RECT client{};
+        GetClientRect(child, &client);
+        HDC dc = GetDC(child);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(child, dc);
+        InvalidateRect(child, nullptr, FALSE);
+        UpdateWindow(child);
+    }
+    uint64_t drawCount(CFrame* frame) override { return getWin32Frame(frame)->drawCount(); }
+    std::vector<CRect> lastDrawnRects(CFrame* frame) override
+    {
+        return getWin32Frame(frame)->lastDrawnRects();
+    }
+
+    void moveTo(CFrame* frame, CPoint where) override
+    {
+        if (where == pointer) return;
+        moveWith(window(frame), where, 0);
+    }
+    void click(CFrame* frame, CPoint where, int32_t buttons) override
+    {
+        // The frame may close on the press: its window is used, not the frame.
+        HWND child = window(frame);
+        moveTo(frame, where);
+        const WPARAM modifiers = modifierKeys(buttons);
+        const Button button = buttonOf(buttons);
+        SendMessageW(child, button.down, button.held | modifiers, at(where));
+        SendMessageW(child, button.up, modifiers, at(where));
+    }
+    void doubleClick(CFrame* frame, CPoint where) override
+    {
+        HWND child = window(frame);
+        moveTo(frame, where);
+        SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(where));
+        SendMessageW(child, WM_LBUTTONUP, 0, at(where));
+        SendMessageW(child, WM_LBUTTONDBLCLK, MK_LBUTTON, at(where));
+        SendMessageW(child, WM_LBUTTONUP, 0, at(where));
+    }
+    void drag(CFrame* frame, CPoint from, CPoint to) override
+    {
+        HWND child = window(frame);
+        moveTo(frame, from);
+        SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+        moveWith(child, to, MK_LBUTTON);
+        SendMessageW(child, WM_LBUTTONUP, 0, at(to));
+    }
+    void wheel(CFrame* frame, CPoint where, CMouseWheelAxis axis, int direction) override
+    {
+        moveTo(frame, where);
+        // Windows counts up and right as positive.
+        const int notch = axis == kMouseWheelAxisY ? direction : -direction;
+        SendMessageW(window(frame), axis == kMouseWheelAxisY ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL,
+                     MAKEWPARAM(0, static_cast<WORD>(notch * WHEEL_DELTA)),
+                     atScreen(window(frame), static_cast<int>(where.x), static_cast<int>(where.y)));
+    }
+    void leaveWindow(CFrame* frame) override
+    {
+        pointer = CPoint(-1, -1);
+        SetCursorPos(1200, 1000);
+        SendMessageW(window(frame), WM_MOUSELEAVE, 0, 0);
+    }
+
+    // The key goes down and up between its modifiers' keys, with the thread's
+    // key state saying which are held (what Win32Frame reads them from);
+    // with Alt the messages are the WM_SYS* ones, as Windows sends them.
+    void pressKey(CFrame* frame, const KeyStroke& key) override
+    {
+        const Win32Key* found = nullptr;
+        for (const Win32Key& candidate : kKeys)
+            if (std::string(candidate.keysym) == key.keysym) found = &candidate;
+        ASSERT_NE(found, nullptr) << key.keysym;
+        HWND child = window(frame);
+        const bool alt = key.modifiers & MODIFIER_ALTERNATE;
+        const UINT keyDown = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const UINT keyUp = alt ? WM_SYSKEYUP : WM_KEYUP;
+        const UINT character = alt ? WM_SYSCHAR : WM_CHAR;
+        const LPARAM flags = 1 | (static_cast<LPARAM>(found->scanCode) << 16) |
+                             (found->extended ? (1 << 24) : 0) | (alt ? (1 << 29) : 0);
+        const LPARAM released = flags | (static_cast<LPARAM>(3) << 30);
+
+        const std::vector<UINT> modifiers = modifierVirtualKeys(key.modifiers);
+        BYTE before[256];
+        GetKeyboardState(before);
+        BYTE held[256];
+        std::copy(std::begin(before), std::end(before), std::begin(held));
+        for (UINT modifier : modifiers) {
+            held[modifier] |= 0x80;
+            SetKeyboardState(held);
+            SendMessageW(child, keyDown, modifier, 1);
+        }
+        SendMessageW(child, keyDown, found->virtualKey, flags);
+        if (const wchar_t typed = typedCharacter(*found, key.modifiers))
+            SendMessageW(child, character, typed, flags);
+        SendMessageW(child, keyUp, found->virtualKey, released);
+        for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+            held[*modifier] &= 0x7f;
+            SetKeyboardState(held);
+            SendMessageW(child, keyUp, *modifier, static_cast<LPARAM>(3) << 30);
+        }
+        SetKeyboardState(before);
+    }
+    std::optional<KeyboardOwner> keyboardOwner(CFrame* frame) override
+    {
+        // The frame's own account must agree with the system's.
+        const HWND focus = GetFocus();
+        const bool frameSaysHeld = getWin32Frame(frame)->hasKeyboardFocus();
+        if (focus == window(frame))
+            return frameSaysHeld ? KeyboardOwner::kFrame : KeyboardOwner::kOther;
+        if (frameSaysHeld) return KeyboardOwner::kOther;
+        return focus == host ? KeyboardOwner::kHost : KeyboardOwner::kOther;
+    }
+
+    size_t hostChildCount() override { return static_cast<size_t>(childWindowCount(host)); }
+    size_t timerCount() override { return static_cast<Win32RunLoop*>(getRunLoop())->timerCount(); }
+    // GDI and USER objects of the process, and the frames' Direct2D and WIC objects.
+    int64_t resourceCount() override
+    {
+        return static_cast<int64_t>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
+               static_cast<int64_t>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) +
+               Win32PlatformFrame::liveDrawingObjects();
+    }
+
+private:
+    struct Button {
+        UINT down, up;
+        WPARAM held;
+    };
+    static Button buttonOf(int32_t buttons)
+    {
+        if (buttons & kRButton) return {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON};
+        if (buttons & kMButton) return {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON};
+        return {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON};
+    }
+    static WPARAM modifierKeys(int32_t buttons)
+    {
+        return ((buttons & kShift) ? MK_SHIFT : 0) | ((buttons & kControl) ? MK_CONTROL : 0);
+    }
+    static std::vector<UINT> modifierVirtualKeys(uint8_t modifiers)
+    {
+        std::vector<UINT> keys;
+        if (modifiers & MODIFIER_SHIFT) keys.push_back(VK_SHIFT);
+        if (modifiers & MODIFIER_CONTROL) keys.push_back(VK_CONTROL);
+        if (modifiers & MODIFIER_ALTERNATE) keys.push_back(VK_MENU);
+        return keys;
+    }
+    static HWND window(CFrame* frame) { return getWin32Frame(frame)->getWindow(); }
+    static LPARAM at(CPoint where)
+    {
+        return MAKELPARAM(static_cast<int>(where.x), static_cast<int>(where.y));
+    }
+    void moveWith(HWND child, CPoint where, WPARAM buttons)
+    {
+        pointer = where;
+        POINT screen{static_cast<LONG>(where.x), static_cast<LONG>(where.y)};
+        ClientToScreen(child, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageW(child, WM_MOUSEMOVE, buttons, at(where));
+    }
+
+    HWND host = nullptr;
+    CPoint pointer{-1, -1};
+};
+
+std::unique_ptr<FramePlatform> makeWin32Platform() { return std::make_unique<Win32Platform>(); }
+
+INSTANTIATE_TEST_SUITE_P(Win32, FrameContract,
+                         ::testing::Values(frame_contract::PlatformUnderTest{"Win32",
+                                                                             &makeWin32Platform}));
 
 }  // namespace

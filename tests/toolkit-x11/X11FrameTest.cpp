@@ -1,7 +1,9 @@
-// The X11 window of a frame, driven by real input (xdotool) on the test's
-// own Xvfb: embedding, drawing, input translation, resizing and the run-loop
-// registration of the window's lifetime.
+// The X11 window of a frame on the test's own Xvfb: the frame contract
+// (FrameContract.h) with real input from xdotool, and what only X11 has:
+// XEmbed mapping and focus messages, the embedder resizing the window, the
+// display and run loop a window needs.
 
+#include "FrameContract.h"
 #include "PedalDescription.h"
 #include "XvfbEnvironment.h"
 #include "lib/platform/x11/PollRunLoop.h"
@@ -33,87 +35,16 @@ void* windowHandle(uint32_t window)
 
 uint32_t rgb(const CColor& c) { return toolkit_test::argb(c) & 0xffffffu; }
 
-// A view that writes down every mouse and key event it receives, in its
-// own coordinates.
-class RecordingView : public CView {
-public:
-    explicit RecordingView(const CRect& size) : CView(size) { setWantsFocus(true); }
-    std::vector<std::string> events;
-
-    static std::string describe(const CPoint& where, const CButtonState& buttons)
-    {
-        std::string text = std::to_string(static_cast<int>(where.x)) + "," +
-                           std::to_string(static_cast<int>(where.y));
-        if (buttons & kLButton) text += " L";
-        if (buttons & kMButton) text += " M";
-        if (buttons & kRButton) text += " R";
-        if (buttons & kShift) text += " shift";
-        if (buttons & kControl) text += " ctrl";
-        if (buttons & kDoubleClick) text += " double";
-        return text;
-    }
-    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("down " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("up " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("moved " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseEntered(CPoint&, const CButtonState&) override
-    {
-        events.push_back("entered");
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseExited(CPoint&, const CButtonState&) override
-    {
-        events.push_back("exited");
-        return kMouseEventHandled;
-    }
-    bool onWheel(const CPoint&, const CMouseWheelAxis& axis, const float& distance,
-                 const CButtonState&) override
-    {
-        events.push_back(std::string("wheel ") + (axis == kMouseWheelAxisY ? "y " : "x ") +
-                         (distance > 0 ? "+" : "-"));
-        return true;
-    }
-    int32_t onKeyDown(VstKeyCode& code) override
-    {
-        keys.push_back(code);
-        return 1;
-    }
-    int32_t onKeyUp(VstKeyCode&) override
-    {
-        ++keyUps;
-        return 1;
-    }
-    std::vector<VstKeyCode> keys;
-    int keyUps = 0;
-};
-
-// Counts the calls that change the frame's size, nested ones apart.
+// Counts the calls that change the frame's size.
 class SizeCountingFrame : public CFrame {
 public:
     using CFrame::CFrame;
     int calls = 0;
-    int nested = 0;
     void setViewSize(const CRect& rect, bool invalidate) override
     {
         ++calls;
-        if (++depth > 1) ++nested;
         CFrame::setViewSize(rect, invalidate);
-        --depth;
     }
-
-private:
-    int depth = 0;
 };
 
 class X11FrameTest : public ::testing::Test {
@@ -139,16 +70,6 @@ protected:
         ASSERT_TRUE(frame->open(windowHandle(hostWindow), PlatformType::kX11EmbedWindowID));
         window = getX11Frame(frame)->getWindow();
         settle();
-    }
-    // A frame with a plain background and a recording view at (0, 0, 100, 100).
-    RecordingView* openRecordingFrame()
-    {
-        auto* newFrame = new CFrame(CRect(0, 0, 200, 200), nullptr);
-        newFrame->setBackgroundColor(kBackground);
-        auto* view = new RecordingView(CRect(0, 0, 100, 100));
-        newFrame->addView(view);
-        open(newFrame);
-        return view;
     }
     // Handles what the server sends for a while, with the editor's idle.
     void settle(std::chrono::milliseconds duration = 100ms)
@@ -334,202 +255,22 @@ TEST_F(X11FrameTest, WindowShowsTheScaledDescriptionAsTheHeadlessRenderDoes)
     frame = nullptr;
 }
 
-TEST_F(X11FrameTest, RedrawsOnlyWhatChangedAndExposesWithoutDrawing)
-{
-    auto* newFrame = new CFrame(CRect(0, 0, 200, 200), nullptr);
-    newFrame->setBackgroundColor(kBackground);
-    auto* button = new COnOffButton(
-        CRect(40, 50, 60, 70), nullptr, 1,
-        toolkit_test::framesBitmap(20, 20, {toolkit_test::kLampOff, toolkit_test::kLampOn}));
-    newFrame->addView(button);
-    open(newFrame);
-    X11PlatformFrame* platform = getX11Frame(frame);
-    const uint64_t drawnAfterOpen = platform->drawCount();
-    ASSERT_GT(drawnAfterOpen, 0u);
-    EXPECT_TRUE(waitFor([&] { return windowPixel(50, 60) == rgb(toolkit_test::kLampOff); }));
-
-    settle(200ms);
-    EXPECT_EQ(platform->drawCount(), drawnAfterOpen) << "an idle frame draws nothing";
-
-    button->setValue(1.f);
-    button->setDirty();
-    frame->idle();
-    EXPECT_EQ(platform->lastDrawnRects(), std::vector<CRect>{CRect(40, 50, 60, 70)});
-    EXPECT_TRUE(waitFor([&] { return windowPixel(50, 60) == rgb(toolkit_test::kLampOn); }));
-    EXPECT_EQ(windowPixel(10, 10), rgb(kBackground));
-
-    // Something paints over the window, then the server asks for the area back.
-    const uint64_t drawnBefore = platform->drawCount();
-    xcb_connection_t* host = display.connection();
-    uint32_t gc = xcb_generate_id(host);
-    const uint32_t black[] = {0};
-    xcb_create_gc(host, gc, window, XCB_GC_FOREGROUND, black);
-    xcb_rectangle_t all{0, 0, 200, 200};
-    xcb_poly_fill_rectangle(host, window, gc, 1, &all);
-    xcb_clear_area(host, 1, window, 0, 0, 0, 0);
-    xcb_free_gc(host, gc);
-    display.sync();
-    ASSERT_TRUE(waitFor([&] { return windowPixel(10, 10) == rgb(kBackground); }));
-    EXPECT_EQ(windowPixel(50, 60), rgb(toolkit_test::kLampOn));
-    EXPECT_EQ(platform->drawCount(), drawnBefore) << "copied from the back buffer, not drawn";
-}
-
-TEST_F(X11FrameTest, MouseEventsReachTheViewUnderThePointer)
-{
-    RecordingView* view = openRecordingFrame();
-    const std::string w = std::to_string(window);
-    const struct {
-        const char* name;
-        std::vector<std::string> actions;
-        std::vector<std::string> expected;
-    } cases[] = {
-        {"enter", {"mousemove", "--window", w, "10", "20"}, {"entered"}},
-        {"left click",
-         {"mousemove", "--window", w, "10", "20", "click", "1"},
-         {"down 10,20 L", "up 10,20 L"}},
-        {"right click", {"click", "3"}, {"down 10,20 R", "up 10,20 R"}},
-        {"wheel up", {"click", "4"}, {"wheel y +"}},
-        {"wheel down", {"click", "5"}, {"wheel y -"}},
-        {"wheel left", {"click", "6"}, {"wheel x +"}},
-        {"shift click",
-         {"keydown", "shift", "click", "1", "keyup", "shift"},
-         {"down 10,20 L shift", "up 10,20 L shift"}},
-        {"drag",
-         {"sleep", "0.5", "mousedown", "1", "mousemove", "--window", w, "30", "40", "mouseup", "1"},
-         {"down 10,20 L", "moved 30,40 L", "up 30,40 L"}},
-        {"leave the view", {"mousemove", "--window", w, "150", "150"}, {"exited"}},
-        {"double click",
-         {"mousemove", "--window", w, "50", "50", "click", "--repeat", "2", "--delay", "30", "1"},
-         {"entered", "down 50,50 L", "up 50,50 L", "down 50,50 L double", "up 50,50 L"}},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        view->events.clear();
-        ASSERT_TRUE(xdotool(testCase.actions));
-        waitFor([&] { return view->events.size() >= testCase.expected.size(); });
-        settle(50ms);
-        EXPECT_EQ(view->events, testCase.expected);
-    }
-    // Leaving the window from inside the view is reported too.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(hostWindow), "490", "390"}));
-    EXPECT_TRUE(waitFor([&] { return view->events.back() == "exited"; }));
-}
-
-TEST_F(X11FrameTest, KeysReachTheFocusViewWithCharactersAndModifiers)
-{
-    RecordingView* view = openRecordingFrame();
-    frame->setFocusView(view);
-    ASSERT_TRUE(waitFor([&] { return display.inputFocus() == window; }))
-        << "a focus view takes the keyboard";
-    const struct {
-        const char* key;
-        int32_t character;
-        uint8_t virt;
-        uint8_t modifier;
-    } cases[] = {
-        {"a", 'a', 0, 0},
-        {"shift+a", 'A', 0, MODIFIER_SHIFT},
-        {"ctrl+a", 'a', 0, MODIFIER_CONTROL},
-        {"alt+x", 'x', 0, MODIFIER_ALTERNATE},
-        {"7", '7', 0, 0},
-        {"Return", 0, VKEY_RETURN, 0},
-        {"KP_Enter", 0, VKEY_ENTER, 0},
-        {"BackSpace", 0, VKEY_BACK, 0},
-        {"Escape", 0, VKEY_ESCAPE, 0},
-        {"space", ' ', VKEY_SPACE, 0},
-        {"shift+Left", 0, VKEY_LEFT, MODIFIER_SHIFT},
-        {"Delete", 0, VKEY_DELETE, 0},
-        {"Home", 0, VKEY_HOME, 0},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.key);
-        view->keys.clear();
-        view->keyUps = 0;
-        ASSERT_TRUE(xdotool({"key", testCase.key}));
-        ASSERT_TRUE(waitFor([&] { return view->keyUps > 0; }));
-        ASSERT_EQ(view->keys.size(), 1u) << "modifier keys alone are not reported";
-        EXPECT_EQ(view->keys[0].character, testCase.character);
-        EXPECT_EQ(view->keys[0].virt, testCase.virt);
-        EXPECT_EQ(view->keys[0].modifier, testCase.modifier);
-    }
-    frame->setFocusView(nullptr);
-    EXPECT_TRUE(waitFor([&] { return display.inputFocus() == hostWindow; }))
-        << "the host gets its keyboard back";
-
-    // Also when the focus view leaves the frame (a page switch, say).
-    frame->setFocusView(view);
-    ASSERT_TRUE(waitFor([&] { return display.inputFocus() == window; }));
-    frame->removeView(view);
-    EXPECT_TRUE(waitFor([&] { return display.inputFocus() == hostWindow; }));
-}
-
-TEST_F(X11FrameTest, ResizeChangesTheWindowAndNeverCallsTheFrameBack)
+// A host that resizes the embedded window itself is not answered with a
+// size change of the frame.
+TEST_F(X11FrameTest, AHostResizingTheWindowLeavesTheFrameAlone)
 {
     auto* counting = new SizeCountingFrame(CRect(0, 0, 200, 100), nullptr);
     counting->setBackgroundColor(kBackground);
     open(counting);
     counting->calls = 0;
 
-    counting->setSize(320, 180);
-    EXPECT_TRUE(waitFor([&] { return display.geometry(window) == CRect(0, 0, 320, 180); }));
-    EXPECT_TRUE(waitFor([&] { return windowPixel(315, 175) == rgb(kBackground); }))
-        << "the grown area is drawn";
-
-    // A host that resizes the embedded window itself is not answered with a
-    // size change of the frame either.
     const uint32_t extent[] = {150, 90};
     xcb_configure_window(display.connection(), window,
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
     display.sync();
     settle();
-    EXPECT_EQ(counting->calls, 1);
-    EXPECT_EQ(counting->nested, 0);
-    EXPECT_EQ(counting->getViewSize(), CRect(0, 0, 320, 180));
-}
-
-TEST_F(X11FrameTest, OpeningAndClosingAHundredTimesLeavesNothingRegistered)
-{
-    const int descriptorsBefore = x11_test::entriesIn("/proc/self/fd");
-    for (int round = 0; round < 100; ++round) {
-        SCOPED_TRACE(round);
-        auto* cycled = new CFrame(CRect(0, 0, 120, 80), nullptr);
-        cycled->addView(new RecordingView(CRect(0, 0, 50, 50)));
-        ASSERT_TRUE(cycled->open(windowHandle(hostWindow), PlatformType::kX11EmbedWindowID));
-        // What an editor runs while open.
-        auto refresh = makeOwned<CVSTGUITimer>([cycled](CVSTGUITimer*) { cycled->idle(); }, 10u);
-        ASSERT_EQ(runLoop->eventHandlerCount(), 1u);
-        // The refresh, and the window's one-shot map for hosts that embed nothing.
-        ASSERT_EQ(runLoop->timerCount(), 2u);
-        runLoop->runFor(round % 10 == 0 ? 15ms : round % 10 == 5 ? 70ms : 0ms);
-        refresh->stop();
-        cycled->close();
-        ASSERT_EQ(runLoop->eventHandlerCount(), 0u);
-        ASSERT_EQ(runLoop->timerCount(), 0u);
-    }
-    EXPECT_TRUE(display.children(hostWindow).empty());
-    EXPECT_EQ(x11_test::entriesIn("/proc/self/fd"), descriptorsBefore)
-        << "every display connection closed";
-}
-
-TEST_F(X11FrameTest, ClosingFromInsideAnEventHandlerIsSafe)
-{
-    struct ClosingView : CView {
-        using CView::CView;
-        CMouseEventResult onMouseDown(CPoint&, const CButtonState&) override
-        {
-            getFrame()->close();
-            return kMouseEventHandled;
-        }
-    };
-    auto* newFrame = new CFrame(CRect(0, 0, 100, 100), nullptr);
-    newFrame->addView(new ClosingView(CRect(0, 0, 100, 100)));
-    open(newFrame);
-    ASSERT_TRUE(
-        xdotool({"mousemove", "--window", std::to_string(window), "10", "10", "click", "1"}));
-    EXPECT_TRUE(runLoop->runUntil([&] { return runLoop->eventHandlerCount() == 0; }, 3s));
-    frame = nullptr;  // closed by the view
-    display.sync();
-    EXPECT_TRUE(display.children(hostWindow).empty());
+    EXPECT_EQ(counting->calls, 0);
+    EXPECT_EQ(counting->getViewSize(), CRect(0, 0, 200, 100));
 }
 
 TEST_F(X11FrameTest, OpenFailsWithoutADisplayAParentOrARunLoop)
@@ -557,11 +298,6 @@ TEST_F(X11FrameTest, OpenFailsWithoutADisplayAParentOrARunLoop)
         setRunLoop(runLoop);
         EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
     }
-    // A window id that names no window.
-    auto* orphan = new CFrame(CRect(0, 0, 50, 50), nullptr);
-    EXPECT_FALSE(orphan->open(windowHandle(0x3fffff), PlatformType::kX11EmbedWindowID));
-    orphan->forget();
-    EXPECT_TRUE(display.children(hostWindow).empty());
 }
 
 TEST_F(X11FrameTest, OffscreenFramesStayHeadless)
@@ -572,5 +308,194 @@ TEST_F(X11FrameTest, OffscreenFramesStayHeadless)
     EXPECT_EQ(runLoop->eventHandlerCount(), 0u);
     offscreen->close();
 }
+
+using frame_contract::FrameContract;
+using frame_contract::FramePlatform;
+using frame_contract::KeyboardOwner;
+using frame_contract::KeyStroke;
+
+// The frame contract's X11 side: frames embed in a top-level window that
+// holds the keyboard focus, as a host's does; input comes from xdotool.
+class X11Platform : public FramePlatform {
+public:
+    X11Platform()
+    {
+        setRunLoop(runLoop);
+        installX11Platform();
+        hostWindow = display.createTopLevel(500, 400);
+        xcb_set_input_focus(display.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, hostWindow,
+                            XCB_CURRENT_TIME);
+        display.sync();
+        // Frames open away from the pointer, which an earlier test left anywhere.
+        leaveWindow(nullptr);
+    }
+    ~X11Platform() override
+    {
+        uninstallX11Platform();
+        setRunLoop(nullptr);
+    }
+
+    bool open(CFrame* frame) override
+    {
+        return frame->open(windowHandle(hostWindow), PlatformType::kX11EmbedWindowID);
+    }
+    // A window id that names no window.
+    std::optional<void*> invalidParent() override { return windowHandle(0x3fffff); }
+    PlatformType platformType() const override { return PlatformType::kX11EmbedWindowID; }
+    void run(std::chrono::milliseconds duration) override
+    {
+        display.sync();
+        runLoop->runFor(duration);
+        display.sync();
+    }
+
+    CRect windowSize(CFrame* frame) override { return display.geometry(window(frame)); }
+    uint32_t pixel(CFrame* frame, int32_t x, int32_t y) override
+    {
+        PixelBuffer image = display.pixels(window(frame));
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return ~0u;
+        return image.at(x, y);
+    }
+    // Black over everything, then the server asks for the whole area back.
+    void coverAndUncover(CFrame* frame) override
+    {
+        xcb_connection_t* host = display.connection();
+        const uint32_t target = window(frame);
+        const uint32_t gc = xcb_generate_id(host);
+        const uint32_t black[] = {0};
+        xcb_create_gc(host, gc, target, XCB_GC_FOREGROUND, black);
+        const CRect size = windowSize(frame);
+        xcb_rectangle_t all{0, 0, static_cast<uint16_t>(size.getWidth()),
+                            static_cast<uint16_t>(size.getHeight())};
+        xcb_poly_fill_rectangle(host, target, gc, 1, &all);
+        xcb_clear_area(host, 1, target, 0, 0, 0, 0);
+        xcb_free_gc(host, gc);
+        display.sync();
+    }
+    uint64_t drawCount(CFrame* frame) override { return getX11Frame(frame)->drawCount(); }
+    std::vector<CRect> lastDrawnRects(CFrame* frame) override
+    {
+        return getX11Frame(frame)->lastDrawnRects();
+    }
+
+    void moveTo(CFrame* frame, CPoint where) override
+    {
+        if (where == pointer) return;
+        pointer = where;
+        ASSERT_TRUE(xdotool(moveArguments(frame, where)));
+    }
+    void click(CFrame* frame, CPoint where, int32_t buttons) override
+    {
+        waitOutTheDoubleClickTime();
+        moveTo(frame, where);
+        std::vector<std::string> arguments;
+        addModifiers(arguments, "keydown", buttons);
+        arguments.insert(arguments.end(), {"click", buttonNumber(buttons)});
+        addModifiers(arguments, "keyup", buttons);
+        ASSERT_TRUE(xdotool(arguments));
+        lastPress = std::chrono::steady_clock::now();
+    }
+    void doubleClick(CFrame* frame, CPoint where) override
+    {
+        waitOutTheDoubleClickTime();
+        moveTo(frame, where);
+        ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "30", "1"}));
+        lastPress = std::chrono::steady_clock::now();
+    }
+    void drag(CFrame* frame, CPoint from, CPoint to) override
+    {
+        waitOutTheDoubleClickTime();
+        moveTo(frame, from);
+        std::vector<std::string> arguments = {"mousedown", "1"};
+        const std::vector<std::string> move = moveArguments(frame, to);
+        arguments.insert(arguments.end(), move.begin(), move.end());
+        arguments.insert(arguments.end(), {"mouseup", "1"});
+        ASSERT_TRUE(xdotool(arguments));
+        pointer = to;
+        lastPress = std::chrono::steady_clock::now();
+    }
+    // Buttons 4 and 5 turn the vertical wheel up and down, 6 and 7 the
+    // horizontal one left and right.
+    void wheel(CFrame* frame, CPoint where, CMouseWheelAxis axis, int direction) override
+    {
+        moveTo(frame, where);
+        const int button = (axis == kMouseWheelAxisY ? 4 : 6) + (direction > 0 ? 0 : 1);
+        ASSERT_TRUE(xdotool({"click", std::to_string(button)}));
+    }
+    void leaveWindow(CFrame*) override
+    {
+        pointer = CPoint(-1, -1);
+        ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(hostWindow), "490", "390"}));
+    }
+
+    void pressKey(CFrame*, const KeyStroke& key) override
+    {
+        std::string chord;
+        if (key.modifiers & MODIFIER_SHIFT) chord += "shift+";
+        if (key.modifiers & MODIFIER_CONTROL) chord += "ctrl+";
+        if (key.modifiers & MODIFIER_ALTERNATE) chord += "alt+";
+        ASSERT_TRUE(xdotool({"key", chord + key.keysym}));
+    }
+    std::optional<KeyboardOwner> keyboardOwner(CFrame* frame) override
+    {
+        const uint32_t focus = display.inputFocus();
+        if (focus == window(frame)) return KeyboardOwner::kFrame;
+        return focus == hostWindow ? KeyboardOwner::kHost : KeyboardOwner::kOther;
+    }
+
+    size_t hostChildCount() override
+    {
+        display.sync();
+        return display.children(hostWindow).size();
+    }
+    size_t timerCount() override { return runLoop->timerCount(); }
+    // Open descriptors (every display connection holds one) and handlers
+    // registered with the run loop.
+    int64_t resourceCount() override
+    {
+        return entriesIn("/proc/self/fd") + static_cast<int64_t>(runLoop->eventHandlerCount());
+    }
+
+private:
+    static uint32_t window(CFrame* frame) { return getX11Frame(frame)->getWindow(); }
+    static std::string buttonNumber(int32_t buttons)
+    {
+        if (buttons & kRButton) return "3";
+        if (buttons & kMButton) return "2";
+        return "1";
+    }
+    static void addModifiers(std::vector<std::string>& arguments, const char* action,
+                             int32_t buttons)
+    {
+        if (buttons & kShift) arguments.insert(arguments.end(), {action, "shift"});
+        if (buttons & kControl) arguments.insert(arguments.end(), {action, "ctrl"});
+    }
+    static std::vector<std::string> moveArguments(CFrame* frame, CPoint where)
+    {
+        return {"mousemove", "--window", std::to_string(window(frame)),
+                std::to_string(static_cast<int>(where.x)),
+                std::to_string(static_cast<int>(where.y))};
+    }
+    // Two presses close together in time and place are a double click:
+    // separate clicks are kept apart by more than the frame's double-click time.
+    void waitOutTheDoubleClickTime()
+    {
+        const auto apart = lastPress + 500ms;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < apart) run(std::chrono::duration_cast<std::chrono::milliseconds>(apart - now));
+    }
+
+    std::shared_ptr<PollRunLoop> runLoop = std::make_shared<PollRunLoop>();
+    XDisplay display;
+    uint32_t hostWindow = 0;
+    CPoint pointer{-1, -1};
+    std::chrono::steady_clock::time_point lastPress;
+};
+
+std::unique_ptr<FramePlatform> makeX11Platform() { return std::make_unique<X11Platform>(); }
+
+INSTANTIATE_TEST_SUITE_P(X11, FrameContract,
+                         ::testing::Values(frame_contract::PlatformUnderTest{"X11",
+                                                                             &makeX11Platform}));
 
 }  // namespace

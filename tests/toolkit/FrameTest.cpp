@@ -1,3 +1,9 @@
+// The frame's own logic (observers, hooks, view bookkeeping) over the
+// headless window, and the headless window as one platform of the frame
+// contract (FrameContract.h): its adapter hands input straight to the
+// frame's platform callbacks, as a window system would after decoding it.
+
+#include "FrameContract.h"
 #include "TestSupport.h"
 
 #include "lib/CControl.h"
@@ -6,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 using namespace VSTGUI;
 using namespace toolkit_test;
+using frame_contract::FrameContract;
 
 namespace {
 
@@ -98,61 +106,15 @@ struct FrameFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FrameFixture, DeliversMouseEventsInTheViewsParentCoordinatesUnderTheScale)
+TEST_F(FrameFixture, AClickOnNoViewIsNotHandledAndStartsNoDrag)
 {
-    auto* group = new CViewContainer(CRect(50, 20, 150, 80));
-    auto* probe = new ProbeView(CRect(10, 10, 30, 30));
-    group->addView(probe);
-    frame->addView(group);
-    frame->setTransform(CGraphicsTransform().scale(0.5, 0.5));
-
-    // Window pixel (35, 20) -> frame (70, 40) -> group (20, 20), inside the probe.
+    auto* probe = new ProbeView(CRect(50, 20, 150, 80));
+    frame->addView(probe);
     Mouse mouse{frame};
-    EXPECT_EQ(mouse.down(35, 20, kLButton | kShift), kMouseEventHandled);
-    mouse.move(40, 20);
-    mouse.up(40, 20);
-    ASSERT_EQ(probe->events, (std::vector<std::string>{"down", "move", "up"}));
-    EXPECT_EQ(probe->points[0], CPoint(20, 20));
-    EXPECT_EQ(probe->points[1], CPoint(30, 20));
-    EXPECT_EQ(probe->lastButtons.getModifierState(), kShift);
-    EXPECT_TRUE(probe->lastButtons.isLeftButton());
-
-    // Outside every child: nobody gets it, and no move follows.
     EXPECT_EQ(mouse.down(5, 5), kMouseEventNotHandled);
-    mouse.move(6, 6);
-    EXPECT_EQ(probe->events.size(), 3u);
-}
-
-TEST_F(FrameFixture, RedrawsOnlyTheInvalidatedRegions)
-{
-    auto* left = new ProbeView(CRect(0, 0, 50, 50), kRedCColor);
-    auto* right = new ProbeView(CRect(100, 0, 150, 50), kBlueCColor);
-    frame->addView(left);
-    frame->addView(right);
-    frame->idle();
-    left->drawCount = right->drawCount = 0;
-
-    frame->idle();
-    EXPECT_TRUE(headless->lastDrawnRects().empty()) << "nothing changed, nothing drawn";
-
-    right->setDirty();
-    frame->idle();
-    ASSERT_EQ(headless->lastDrawnRects().size(), 1u);
-    EXPECT_EQ(headless->lastDrawnRects()[0], CRect(100, 0, 150, 50));
-    EXPECT_EQ(left->drawCount, 0);
-    EXPECT_EQ(right->drawCount, 1);
-    EXPECT_EQ(headless->snapshot().at(120, 20), argb(kBlueCColor));
-}
-
-TEST_F(FrameFixture, ScalesDrawingWithTheFrameTransform)
-{
-    frame->addView(new ProbeView(CRect(100, 0, 200, 100), kGreenCColor));
-    frame->setSize(100, 50);
-    frame->setTransform(CGraphicsTransform().scale(0.5, 0.5));
-    PixelBuffer image = renderFrameToImage(frame);
-    ASSERT_EQ(image.width, 100);
-    EXPECT_EQ(image.at(75, 25), argb(kGreenCColor));
-    EXPECT_NE(image.at(25, 25), argb(kGreenCColor));
+    mouse.move(60, 30);
+    mouse.up(60, 30);
+    EXPECT_TRUE(probe->events.empty());
 }
 
 TEST_F(FrameFixture, ReportsAddedAndRemovedViewsChildrenFirst)
@@ -231,29 +193,174 @@ TEST_F(FrameFixture, RemovingAViewDuringItsOwnMouseDownIsSafe)
     EXPECT_EQ(frame->getNbViews(), 0u);
 }
 
-TEST(Timer, FiresThroughTheRunLoopUntilStopped)
+// The run loop's exact clock shows that a new fire time takes effect.
+TEST(Timer, ANewFireTimeSetsTheInterval)
 {
     auto runLoop = std::make_shared<ManualRunLoop>();
     setRunLoop(runLoop);
-    struct Target : CBaseObject {
-        CMessageResult notify(CBaseObject*, IdStringPtr message) override
-        {
-            if (message == CVSTGUITimer::kMsgTimer) ++fired;
-            return kMessageNotified;
-        }
-        int fired = 0;
-    } target;
-    auto timer = owned(new CVSTGUITimer(&target, 100, false));
-    runLoop->advance(500);
-    EXPECT_EQ(target.fired, 0) << "not started";
-    timer->start();
+    int fired = 0;
+    auto timer = makeOwned<CVSTGUITimer>([&](CVSTGUITimer*) { ++fired; }, 100u);
     timer->setFireTime(50);
     runLoop->advance(200);
-    EXPECT_EQ(target.fired, 4);
-    timer->stop();
-    runLoop->advance(200);
-    EXPECT_EQ(target.fired, 4);
+    EXPECT_EQ(fired, 4);
     timer = nullptr;
-    EXPECT_EQ(runLoop->timerCount(), 0u);
     setRunLoop(nullptr);
 }
+
+namespace {
+
+using frame_contract::FramePlatform;
+using frame_contract::KeyboardOwner;
+using frame_contract::KeyStroke;
+
+// Headless windows that know which of them are open, so that the contract
+// can count them and, as a window system does, send nothing more to a
+// window that is gone.
+class CountedHeadlessFrame : public HeadlessPlatformFrame {
+public:
+    CountedHeadlessFrame(IPlatformFrameCallback* frameCallback, const CRect& size)
+        : HeadlessPlatformFrame(frameCallback, size), owner(frameCallback)
+    {
+        open().insert(owner);
+    }
+    ~CountedHeadlessFrame() override { open().erase(owner); }
+    static std::set<IPlatformFrameCallback*>& open()
+    {
+        static std::set<IPlatformFrameCallback*> windows;
+        return windows;
+    }
+
+private:
+    IPlatformFrameCallback* owner;
+};
+
+class CountedHeadlessFactory : public IPlatformFrameFactory {
+public:
+    std::unique_ptr<IPlatformFrame> createFrame(IPlatformFrameCallback* callback, const CRect& size,
+                                                void*, PlatformType) override
+    {
+        return std::make_unique<CountedHeadlessFrame>(callback, size);
+    }
+};
+
+class HeadlessPlatform : public FramePlatform {
+public:
+    HeadlessPlatform()
+    {
+        setRunLoop(runLoop);
+        setPlatformFrameFactory(std::make_shared<CountedHeadlessFactory>());
+    }
+    ~HeadlessPlatform() override
+    {
+        setPlatformFrameFactory(nullptr);
+        setRunLoop(nullptr);
+    }
+
+    bool open(CFrame* frame) override { return frame->open(nullptr, PlatformType::kOffscreen); }
+    std::optional<void*> invalidParent() override { return std::nullopt; }
+    PlatformType platformType() const override { return PlatformType::kOffscreen; }
+    void run(std::chrono::milliseconds duration) override
+    {
+        runLoop->advance(static_cast<uint64_t>(duration.count()));
+    }
+
+    CRect windowSize(CFrame* frame) override
+    {
+        CRect size;
+        getHeadlessFrame(frame)->getSize(size);
+        return size;
+    }
+    uint32_t pixel(CFrame* frame, int32_t x, int32_t y) override
+    {
+        const PixelBuffer image = getHeadlessFrame(frame)->snapshot();
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return ~0u;
+        return image.at(x, y) & 0xffffffu;
+    }
+    // Nothing covers an offscreen image.
+    void coverAndUncover(CFrame*) override {}
+    uint64_t drawCount(CFrame* frame) override { return getHeadlessFrame(frame)->drawCount(); }
+    std::vector<CRect> lastDrawnRects(CFrame* frame) override
+    {
+        return getHeadlessFrame(frame)->lastDrawnRects();
+    }
+
+    void moveTo(CFrame* frame, CPoint where) override { moveWith(frame, where, 0); }
+    void click(CFrame* frame, CPoint where, int32_t buttons) override
+    {
+        press(frame, where, buttons);
+        if (!isOpen(frame)) return;
+        CPoint point(where);
+        frame->platformOnMouseUp(point, buttons & ~kDoubleClick);
+    }
+    void doubleClick(CFrame* frame, CPoint where) override
+    {
+        click(frame, where, kLButton);
+        click(frame, where, kLButton | kDoubleClick);
+    }
+    void drag(CFrame* frame, CPoint from, CPoint to) override
+    {
+        press(frame, from, kLButton);
+        moveWith(frame, to, kLButton);
+        CPoint point(to);
+        frame->platformOnMouseUp(point, kLButton);
+        // Released outside: the pointer has left the window.
+        if (!windowSize(frame).pointInside(to)) leaveWindow(frame);
+    }
+    void wheel(CFrame* frame, CPoint where, CMouseWheelAxis axis, int direction) override
+    {
+        moveWith(frame, where, 0);
+        frame->platformOnMouseWheel(where, axis, static_cast<float>(direction), 0);
+    }
+    void leaveWindow(CFrame* frame) override
+    {
+        CPoint point(pointer);
+        frame->platformOnMouseExited(point, 0);
+    }
+    // There is no keyboard to decode: the frame gets the code a window
+    // system delivers for the key.
+    void pressKey(CFrame* frame, const KeyStroke& key) override
+    {
+        VstKeyCode down = key.expected;
+        frame->platformOnKeyDown(down);
+        VstKeyCode up = key.expected;
+        frame->platformOnKeyUp(up);
+    }
+    std::optional<KeyboardOwner> keyboardOwner(CFrame*) override { return std::nullopt; }
+
+    size_t hostChildCount() override { return CountedHeadlessFrame::open().size(); }
+    size_t timerCount() override { return runLoop->timerCount(); }
+    int64_t resourceCount() override { return 0; }
+
+private:
+    static bool isOpen(CFrame* frame)
+    {
+        return CountedHeadlessFrame::open().count(static_cast<IPlatformFrameCallback*>(frame)) > 0;
+    }
+    void press(CFrame* frame, CPoint where, int32_t buttons)
+    {
+        moveWith(frame, where, 0);
+        CPoint point(where);
+        frame->platformOnMouseDown(point, buttons);
+    }
+    void moveWith(CFrame* frame, CPoint where, int32_t buttons)
+    {
+        if (where == pointer) return;
+        pointer = where;
+        CPoint point(where);
+        frame->platformOnMouseMoved(point, buttons);
+    }
+
+    std::shared_ptr<ManualRunLoop> runLoop = std::make_shared<ManualRunLoop>();
+    CPoint pointer{-1, -1};
+};
+
+std::unique_ptr<FramePlatform> makeHeadlessPlatform()
+{
+    return std::make_unique<HeadlessPlatform>();
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Headless, FrameContract,
+                         ::testing::Values(frame_contract::PlatformUnderTest{
+                             "Headless", &makeHeadlessPlatform}));

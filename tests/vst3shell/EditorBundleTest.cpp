@@ -4,6 +4,8 @@
 
 #include "LoadedPlugin.h"
 
+#include "../support/BundleEditor.h"
+
 #include "PlugFrame.h"
 #include "XvfbEnvironment.h"
 
@@ -28,29 +30,15 @@ protected:
     }
     void TearDown() override
     {
-        if (view) {
-            if (attachedNow) view->removed();
-            view->setFrame(nullptr);
-            view->release();
-        }
+        view.close();
         PluginTest::TearDown();
     }
-    void createEditor()
-    {
-        view = plugin->controller()->createView(ViewType::kEditor);
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->setFrame(&frame), kResultOk);
-    }
+    void createEditor() { ASSERT_TRUE(view.create(*plugin->controller(), &frame)); }
     void attach()
     {
-        ASSERT_EQ(view->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
-        attachedNow = true;
+        ASSERT_EQ(view.attach(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
     }
-    void remove()
-    {
-        ASSERT_EQ(view->removed(), kResultOk);
-        attachedNow = false;
-    }
+    void remove() { ASSERT_EQ(view.remove(), kResultOk); }
     void* parentWindow() const { return reinterpret_cast<void*>(uintptr_t{hostWindow}); }
     // The editor's window maps itself after two ticks of a short timer when
     // no embedder does it (none here); after that only its refresh timer
@@ -60,8 +48,7 @@ protected:
     x11_test::XDisplay display;
     uint32_t hostWindow = 0;
     TarrowHost::PlugFrame frame;
-    IPlugView* view = nullptr;
-    bool attachedNow = false;
+    EditorView view;
 };
 
 TEST_F(EditorBundleTest, CreateViewGivesTheEditorOnlyForItsExactName)
@@ -101,16 +88,15 @@ TEST_F(EditorBundleTest, TellsItsSizeBeforeAttachingAndSizesTheHostWindowOnce)
         SCOPED_TRACE(c.entry);
         plugin->controller()->setParamNormalized(Ids::scaleGui, c.normalized);
         TarrowHost::PlugFrame hostFrame;
-        IPlugView* fresh = plugin->controller()->createView(ViewType::kEditor);
-        ASSERT_NE(fresh, nullptr);
-        fresh->setFrame(&hostFrame);
+        EditorView fresh;
+        ASSERT_TRUE(fresh.create(*plugin->controller(), &hostFrame));
         ViewRect before{1, 2, 3, 4};
         ASSERT_EQ(fresh->getSize(&before), kResultOk);
         EXPECT_EQ(before.left, 0);
         EXPECT_EQ(before.top, 0);
         EXPECT_EQ(before.right, c.width);
         EXPECT_EQ(before.bottom, c.height);
-        ASSERT_EQ(fresh->attached(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
+        ASSERT_EQ(fresh.attach(parentWindow(), kPlatformTypeX11EmbedWindowID), kResultOk);
         ViewRect after;
         fresh->getSize(&after);
         EXPECT_EQ(after.right, c.width);
@@ -118,9 +104,6 @@ TEST_F(EditorBundleTest, TellsItsSizeBeforeAttachingAndSizesTheHostWindowOnce)
         ASSERT_EQ(hostFrame.resizes().size(), 1u);
         EXPECT_EQ(hostFrame.resizes()[0].right, c.width);
         EXPECT_EQ(hostFrame.resizes()[0].bottom, c.height);
-        fresh->removed();
-        fresh->setFrame(nullptr);
-        fresh->release();
     }
 }
 
@@ -200,7 +183,7 @@ TEST_F(EditorBundleTest, AHostChangeOfTheScaleResizesTheOpenEditor)
 TEST_F(EditorBundleTest, TheContentScaleMultipliesTheScaleSetting)
 {
     createEditor();
-    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view.get());
     ASSERT_TRUE(scaling);
     ASSERT_EQ(scaling->setContentScaleFactor(2.f), kResultTrue);
     ViewRect size;
@@ -284,15 +267,14 @@ TEST_F(EditorBundleTest, TwoOpenEditorsKeepToTheirOwnRunLoops)
     TarrowHost::HostContext otherContext;
     ASSERT_EQ(other->initialize(&otherContext), kResultOk);
     TarrowHost::PlugFrame otherFrame;
-    IPlugView* otherView = other->controller()->createView(ViewType::kEditor);
-    ASSERT_NE(otherView, nullptr);
-    otherView->setFrame(&otherFrame);
+    EditorView otherView;
+    ASSERT_TRUE(otherView.create(*other->controller(), &otherFrame));
 
     createEditor();
     attach();
     const uint32_t otherWindow = display.createTopLevel(741, 700);
-    ASSERT_EQ(otherView->attached(reinterpret_cast<void*>(uintptr_t{otherWindow}),
-                                  kPlatformTypeX11EmbedWindowID),
+    ASSERT_EQ(otherView.attach(reinterpret_cast<void*>(uintptr_t{otherWindow}),
+                               kPlatformTypeX11EmbedWindowID),
               kResultOk);
     letTheWindowMap(frame);
     letTheWindowMap(otherFrame);
@@ -311,22 +293,19 @@ TEST_F(EditorBundleTest, TwoOpenEditorsKeepToTheirOwnRunLoops)
     attach();  // reopened while the other stays open
     letTheWindowMap(frame);
     EXPECT_EQ(frame.timerCount(), 1u);
-    EXPECT_EQ(otherView->removed(), kResultOk);
+    EXPECT_EQ(otherView.remove(), kResultOk);
     EXPECT_EQ(otherFrame.timerCount(), 0u);
     EXPECT_EQ(otherFrame.eventHandlerCount(), 0u);
     EXPECT_EQ(frame.timerCount(), 1u);
-    otherView->setFrame(nullptr);
-    otherView->release();
+    otherView.close();
     EXPECT_EQ(otherFrame.referenceCount(), 1u);
-    other.reset();
 }
 
 TEST_F(EditorBundleTest, ReleasingAnAttachedEditorClosesIt)
 {
     createEditor();
     attach();
-    view->release();
-    view = nullptr;
+    view.take()->release();
     EXPECT_EQ(frame.timerCount(), 0u);
     EXPECT_EQ(frame.eventHandlerCount(), 0u);
     EXPECT_TRUE(display.children(hostWindow).empty());

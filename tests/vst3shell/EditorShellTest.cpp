@@ -12,6 +12,8 @@
 #include "RecordingComponentHandler.h"
 #include "XvfbEnvironment.h"
 
+#include "../support/BundleEditor.h"
+
 #include "lib/Resources.h"
 #include "lib/controls/CKnob.h"
 #include "lib/controls/COptionMenu.h"
@@ -49,22 +51,17 @@ protected:
         plugin = new VST3Plugin();
         ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
         plugin->setComponentHandler(&handler);
-        IPlugView* view = plugin->createView(ViewType::kEditor);
-        ASSERT_NE(view, nullptr);
-        editor = static_cast<PluginEditor*>(static_cast<CPluginView*>(view));
-        editor->setFrame(&frame);
+        ASSERT_TRUE(view.create(*plugin, &frame));
+        editor = static_cast<PluginEditor*>(static_cast<CPluginView*>(view.get()));
         const uint32_t parent = display.createTopLevel(741, 700);
-        ASSERT_EQ(editor->attached(reinterpret_cast<void*>(uintptr_t{parent}),
-                                   kPlatformTypeX11EmbedWindowID),
-                  kResultOk);
+        ASSERT_EQ(
+            view.attach(reinterpret_cast<void*>(uintptr_t{parent}), kPlatformTypeX11EmbedWindowID),
+            kResultOk);
         ASSERT_NE(editor->getFrame(), nullptr);
     }
     void TearDown() override
     {
-        if (editor) {
-            editor->removed();
-            editor->release();
-        }
+        view.close();
         plugin->setComponentHandler(nullptr);
         plugin->terminate();
         plugin->release();
@@ -88,6 +85,8 @@ protected:
     TarrowHost::RecordingComponentHandler handler;
     TarrowHost::PlugFrame frame;
     VST3Plugin* plugin = nullptr;
+    TarrowTest::EditorView view;
+    // The view as the shell's class, for its controls and bindings.
     PluginEditor* editor = nullptr;
 };
 

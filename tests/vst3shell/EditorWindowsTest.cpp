@@ -6,6 +6,8 @@
 
 #include "LoadedPlugin.h"
 
+#include "../support/BundleEditor.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
@@ -87,45 +89,35 @@ bool classRegistered(void* module, const wchar_t* baseName)
                            &info) != FALSE;
 }
 
-class EditorWindowsTest : public BundleTest {
+class EditorWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BundleTest::SetUp();
         std::string error;
-        plugin = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
-        ASSERT_NE(plugin, nullptr) << error;
-        ASSERT_EQ(plugin->initialize(&hostContext), kResultOk);
+        ASSERT_TRUE(bundle.load(bundlePath(), error)) << error;
         host = createHostWindow();
         ASSERT_NE(host, nullptr);
-        view = plugin->controller()->createView(ViewType::kEditor);
-        ASSERT_NE(view, nullptr);
-        view->setFrame(&plugFrame);
+        ASSERT_TRUE(view.create(*bundle.controller(), &plugFrame));
     }
     void TearDown() override
     {
-        if (view) {
-            view->setFrame(nullptr);
-            view->release();
-        }
+        view.close();
         if (host) DestroyWindow(host);
         runMessages(0);
-        if (plugin) plugin->terminate();
-        plugin.reset();
-        BundleTest::TearDown();
+        bundle.unload();
     }
 
     HWND runLoopWindow() const
     {
         return FindWindowExW(HWND_MESSAGE, nullptr,
-                             moduleClassName(module->handle(), L"TarrowRunLoop").c_str(), nullptr);
+                             moduleClassName(bundle.module().handle(), L"TarrowRunLoop").c_str(),
+                             nullptr);
     }
 
-    std::unique_ptr<TarrowHost::PluginInstance> plugin;
-    TarrowHost::HostContext hostContext;
+    BundleInstance bundle;
     RecordingPlugFrame plugFrame;
     HWND host = nullptr;
-    IPlugView* view = nullptr;
+    EditorView view;
 };
 
 TEST_F(EditorWindowsTest, TakesOnlyAnHwndParentType)
@@ -159,20 +151,20 @@ TEST_F(EditorWindowsTest, RefusesAParentItCannotEmbedIn)
     };
     const DWORD userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (const Case& c : cases) {
-        EXPECT_EQ(view->attached(c.parent, c.type), kResultFalse) << c.what;
+        EXPECT_EQ(view.attach(c.parent, c.type), kResultFalse) << c.what;
         EXPECT_TRUE(childWindows(host).empty()) << c.what;
         EXPECT_EQ(runLoopWindow(), nullptr) << c.what;
         EXPECT_TRUE(plugFrame.resizes.empty()) << c.what;
         EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userObjects) << c.what;
     }
-    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    ASSERT_EQ(view.attach(host, kPlatformTypeHWND), kResultOk);
     EXPECT_EQ(childWindows(host).size(), 1u);
-    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view.remove(), kResultOk);
 }
 
 TEST_F(EditorWindowsTest, OpensAsAChildWindowAtTheEditorSizeAndClosesWithoutTrace)
 {
-    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    ASSERT_EQ(view.attach(host, kPlatformTypeHWND), kResultOk);
     const std::vector<HWND> children = childWindows(host);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_TRUE(GetWindowLongPtrW(children[0], GWL_STYLE) & WS_CHILD);
@@ -188,14 +180,14 @@ TEST_F(EditorWindowsTest, OpensAsAChildWindowAtTheEditorSizeAndClosesWithoutTrac
     EXPECT_NE(runLoopWindow(), nullptr);
     runMessages(200);
 
-    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view.remove(), kResultOk);
     EXPECT_TRUE(childWindows(host).empty());
     EXPECT_EQ(runLoopWindow(), nullptr);
 }
 
 TEST_F(EditorWindowsTest, FollowsTheWindowsDpiUnlessTheHostGivesAScale)
 {
-    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    ASSERT_EQ(view.attach(host, kPlatformTypeHWND), kResultOk);
     ASSERT_EQ(childWindows(host).size(), 1u);
     HWND child = childWindows(host)[0];
     RECT suggested{0, 0, 900, 800};
@@ -217,15 +209,15 @@ TEST_F(EditorWindowsTest, FollowsTheWindowsDpiUnlessTheHostGivesAScale)
     EXPECT_EQ(plugFrame.resizes.back().getWidth(), 926);
     SendMessageW(child, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(plugFrame.resizes.back().getWidth(), 926);
-    view->removed();
+    view.remove();
 }
 
 TEST_F(EditorWindowsTest, AttachingAndRemovingManyTimesLeaksNothing)
 {
     auto cycle = [&] {
-        ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+        ASSERT_EQ(view.attach(host, kPlatformTypeHWND), kResultOk);
         runMessages(60);
-        ASSERT_EQ(view->removed(), kResultOk);
+        ASSERT_EQ(view.remove(), kResultOk);
         runMessages(0);
     };
     cycle();
@@ -240,26 +232,24 @@ TEST_F(EditorWindowsTest, AttachingAndRemovingManyTimesLeaksNothing)
 
 TEST_F(EditorWindowsTest, TheModulesExitUnregistersItsWindowClasses)
 {
-    auto initDll = reinterpret_cast<bool (*)()>(module->symbol("InitDll"));
-    auto exitDll = reinterpret_cast<bool (*)()>(module->symbol("ExitDll"));
+    TarrowHost::PluginModule& module = bundle.module();
+    auto initDll = reinterpret_cast<bool (*)()>(module.symbol("InitDll"));
+    auto exitDll = reinterpret_cast<bool (*)()>(module.symbol("ExitDll"));
     ASSERT_NE(initDll, nullptr);
     ASSERT_NE(exitDll, nullptr);
-    ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+    ASSERT_EQ(view.attach(host, kPlatformTypeHWND), kResultOk);
     runMessages(60);
-    view->removed();
-    view->release();
-    view = nullptr;
-    plugin->terminate();
-    plugin.reset();
-    EXPECT_TRUE(classRegistered(module->handle(), L"TarrowFrame"));
+    view.close();
+    bundle.destroyInstance();
+    EXPECT_TRUE(classRegistered(module.handle(), L"TarrowFrame"));
 
     // The loader entered once; an exit that does not balance it keeps them.
     ASSERT_TRUE(initDll());
     EXPECT_TRUE(exitDll());
-    EXPECT_TRUE(classRegistered(module->handle(), L"TarrowFrame"));
+    EXPECT_TRUE(classRegistered(module.handle(), L"TarrowFrame"));
     EXPECT_TRUE(exitDll());
-    EXPECT_FALSE(classRegistered(module->handle(), L"TarrowFrame"));
-    EXPECT_FALSE(classRegistered(module->handle(), L"TarrowRunLoop"));
+    EXPECT_FALSE(classRegistered(module.handle(), L"TarrowFrame"));
+    EXPECT_FALSE(classRegistered(module.handle(), L"TarrowRunLoop"));
     // Balanced again for the loader's own exit.
     ASSERT_TRUE(initDll());
 }

@@ -446,16 +446,16 @@ bool Win32PlatformFrame::onKey(WPARAM virtualKey, LPARAM flags, bool down)
     return down ? callback->platformOnKeyDown(code) : callback->platformOnKeyUp(code);
 }
 
-void Win32PlatformFrame::onCharacter(WPARAM unit, LPARAM flags)
+bool Win32PlatformFrame::onCharacter(WPARAM unit, LPARAM flags)
 {
     const auto codeUnit = static_cast<wchar_t>(unit);
     uint32_t codePoint = codeUnit;
     if (codeUnit >= 0xd800 && codeUnit <= 0xdbff) {
         pendingHighSurrogate = codeUnit;
-        return;
+        return true;
     }
     if (codeUnit >= 0xdc00 && codeUnit <= 0xdfff) {
-        if (pendingHighSurrogate == 0) return;
+        if (pendingHighSurrogate == 0) return false;
         codePoint = 0x10000 + ((static_cast<uint32_t>(pendingHighSurrogate) - 0xd800) << 10) +
                     (codeUnit - 0xdc00u);
     }
@@ -466,9 +466,9 @@ void Win32PlatformFrame::onCharacter(WPARAM unit, LPARAM flags)
     if ((modifiers & MODIFIER_CONTROL) && (modifiers & MODIFIER_ALTERNATE))
         modifiers &= static_cast<uint8_t>(~(MODIFIER_CONTROL | MODIFIER_ALTERNATE));
     VstKeyCode code = keyCodeForCharacter(codePoint, modifiers);
-    if (code.character == 0) return;
+    if (code.character == 0) return false;
     typedByScanCode[static_cast<uint32_t>((flags >> 16) & 0xff)] = code.character;
-    callback->platformOnKeyDown(code);
+    return callback->platformOnKeyDown(code);
 }
 
 LRESULT Win32PlatformFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -537,6 +537,12 @@ LRESULT Win32PlatformFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         case WM_CHAR:
             onCharacter(wParam, lParam);
             return 0;
+        // Alt with a character key: the views see the character with
+        // MODIFIER_ALTERNATE (as on X11); one they leave goes on to the
+        // host's menu keys.
+        case WM_SYSCHAR:
+            if (onCharacter(wParam, lParam)) return 0;
+            break;
         case WM_GETDLGCODE:
             // A host's dialog must not take Tab, Return or the arrows from
             // a text field being edited.

@@ -34,8 +34,9 @@ class D2DBitmapCache;
 // Input: mouse buttons (with double clicks), moves (captured while a button
 // is held, so a drag goes on outside the window), wheels on both axes,
 // entering and leaving (TrackMouseEvent); keys through WM_KEYDOWN/WM_CHAR
-// (Win32Keyboard.h). The window takes the keyboard focus only when the
-// frame asks (a text field edits) and gives it back to whoever had it.
+// and, with Alt, WM_SYSKEYDOWN/WM_SYSCHAR (Win32Keyboard.h). The window
+// takes the keyboard focus only when the frame asks (a text field edits)
+// and gives it back to whoever had it.
 //
 // Scale: the window's DPI (GetDpiForWindow where user32 has it, else the
 // screen's) as a factor of 96, reported again on WM_DPICHANGED; the frame
@@ -109,7 +110,8 @@ private:
     bool onWheel(CMouseWheelAxis axis, WPARAM wParam, LPARAM position);
     void onCaptureLost();
     bool onKey(WPARAM virtualKey, LPARAM flags, bool down);
-    void onCharacter(WPARAM unit, LPARAM flags);
+    // True when a view took the character.
+    bool onCharacter(WPARAM unit, LPARAM flags);
     void updateDpi(UINT dpi);
     int32_t pixelWidth() const;
     int32_t pixelHeight() const;

@@ -592,6 +592,17 @@ void X11PlatformFrame::handleKey(const xcb_key_press_event_t* event, bool down)
     const uint32_t group = (event->state >> 13) & 3u;
     xkb_state_update_mask(keyboardState, depressed, 0, locked, 0, 0, group);
     VstKeyCode code = keyCodeFor(keyboardState, event->detail, event->state);
+    if (code.virt == 0) {
+        if (down && code.character != 0) {
+            typedByKeyCode[event->detail] = code.character;
+        } else if (!down) {
+            auto typed = typedByKeyCode.find(event->detail);
+            if (typed != typedByKeyCode.end()) {
+                code.character = typed->second;
+                typedByKeyCode.erase(typed);
+            }
+        }
+    }
     if (code.character == 0 && code.virt == 0) return;
     if (down)
         callback->platformOnKeyDown(code);

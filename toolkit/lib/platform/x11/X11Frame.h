@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,9 @@ private:
     xkb_state* keyboardState = nullptr;
     // xkb modifier mask for each core modifier bit (Shift, Lock, Control, Mod1..Mod5).
     uint32_t coreToXkbModifier[8] = {};
+    // The character each key (by X key code) typed, for its release: Shift
+    // may be let go first, and the release still names what was typed.
+    std::map<uint8_t, int32_t> typedByKeyCode;
 
     uint32_t lastClickTime = 0;
     uint8_t lastClickButton = 0;
