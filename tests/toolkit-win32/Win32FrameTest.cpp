@@ -25,78 +25,9 @@ using namespace VSTGUI;
 
 namespace {
 
-std::string describe(const CPoint& where, const CButtonState& buttons)
-{
-    std::string text =
-        std::to_string(static_cast<int>(where.x)) + "," + std::to_string(static_cast<int>(where.y));
-    if (buttons & kLButton) text += " L";
-    if (buttons & kMButton) text += " M";
-    if (buttons & kRButton) text += " R";
-    if (buttons & kShift) text += " shift";
-    if (buttons & kControl) text += " ctrl";
-    if (buttons & kDoubleClick) text += " double";
-    return text;
-}
-
-// Writes down every mouse and key event it receives, in its own coordinates.
-class RecordingView : public CView {
-public:
-    explicit RecordingView(const CRect& size) : CView(size) { setWantsFocus(true); }
-
-    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("down " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("up " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override
-    {
-        events.push_back("moved " + describe(where, buttons));
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseEntered(CPoint&, const CButtonState&) override
-    {
-        events.push_back("entered");
-        return kMouseEventHandled;
-    }
-    CMouseEventResult onMouseExited(CPoint&, const CButtonState&) override
-    {
-        events.push_back("exited");
-        return kMouseEventHandled;
-    }
-    bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
-                 const CButtonState&) override
-    {
-        events.push_back(std::string("wheel ") + (axis == kMouseWheelAxisY ? "y " : "x ") +
-                         (distance > 0 ? "+" : "-") + " at " + describe(where, 0));
-        return true;
-    }
-    int32_t onKeyDown(VstKeyCode& code) override
-    {
-        keys.push_back(code);
-        return 1;
-    }
-    int32_t onKeyUp(VstKeyCode& code) override
-    {
-        keyUps.push_back(code);
-        return 1;
-    }
-    void draw(CDrawContext* context) override
-    {
-        ++draws;
-        context->setFillColor(CColor(200, 40, 40));
-        context->drawRect(getViewSize(), kDrawFilled);
-    }
-
-    std::vector<std::string> events;
-    std::vector<VstKeyCode> keys;
-    std::vector<VstKeyCode> keyUps;
-    int draws = 0;
-};
+// The contract's recording view, drawn in red.
+using frame_contract::RecordingView;
+const CColor kRecordingRed(200, 40, 40);
 
 HWND createHostWindow() { return createTestHostWindow(600, 500); }
 
@@ -139,7 +70,7 @@ protected:
         host = createHostWindow();
         ASSERT_NE(host, nullptr);
         frame = new CFrame(CRect(0, 0, 300, 200), nullptr);
-        view = new RecordingView(CRect(0, 0, 300, 200));
+        view = new RecordingView(CRect(0, 0, 300, 200), kRecordingRed);
         frame->addView(view);
         ASSERT_TRUE(frame->open(host, PlatformType::kHWND));
         window = getWin32Frame(frame);
@@ -410,7 +341,7 @@ TEST(Win32PlatformTest, AClosedFrameLeavesItsWindowClassesFreeToUnregister)
     HWND host = createHostWindow();
     ASSERT_NE(host, nullptr);
     auto* frame = new CFrame(CRect(0, 0, 200, 100), nullptr);
-    frame->addView(new RecordingView(CRect(0, 0, 200, 100)));
+    frame->addView(new RecordingView(CRect(0, 0, 200, 100), kRecordingRed));
     ASSERT_TRUE(frame->open(host, PlatformType::kHWND));
     frame->idle();
     pumpMessages();
