@@ -262,9 +262,11 @@ TEST_F(EditorBundleTest, AttachAndRemoveFiftyTimes)
 TEST_F(EditorBundleTest, TwoOpenEditorsKeepToTheirOwnRunLoops)
 {
     std::string error;
+    // Declared first so that it outlives the instance, which terminates
+    // against it when destroyed.
+    TarrowHost::HostContext otherContext;
     auto other = TarrowHost::PluginInstance::create(*module->factory(), 0, error);
     ASSERT_NE(other, nullptr) << error;
-    TarrowHost::HostContext otherContext;
     ASSERT_EQ(other->initialize(&otherContext), kResultOk);
     TarrowHost::PlugFrame otherFrame;
     EditorView otherView;
