@@ -18,6 +18,7 @@
 # (TarrowLv2Ui.cmake), declared in the manifest.
 include(TarrowLv2Ui)
 include(TarrowBundleList)
+include(TarrowPrograms)
 function(tarrow_add_lv2_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;PRESETS;UI_DESCRIPTION" "")
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
@@ -89,10 +90,10 @@ function(tarrow_add_lv2_bundle)
   list(APPEND vocabularies ${ui_vocabularies})
   list(APPEND checks COMMAND sh -c "\"$0\" \"$@\" > /dev/null" ${TARROW_SORD_VALIDATE}
     ${vocabularies} ${outputs})
+  tarrow_build_step_command(write_turtle ${name}_lv2ttl)
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:${name}_lv2ttl> ${ui_arguments} ${bundle_dir} ${name} ${PROJECT_VERSION} ${preset_arguments}
+    COMMAND ${write_turtle} ${ui_arguments} ${bundle_dir} ${name} ${PROJECT_VERSION} ${preset_arguments}
     ${checks}
     DEPENDS ${name}_lv2ttl ${BUNDLE_PRESETS}
     COMMENT "Writing and checking ${name}.lv2's Turtle files from the kernel"

@@ -17,6 +17,7 @@
 # with the facts its kernel states (tests/support/BundleFactsMain.cpp), which
 # the generic bundle tests hold the loaded bundle to.
 include(TarrowBundleList)
+include(TarrowPrograms)
 function(tarrow_add_vst3_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;DESCRIPTION" "")
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
@@ -47,12 +48,8 @@ function(tarrow_add_vst3_bundle)
   endif()
   _tarrow_module_info(${name} ${bundle_dir})
   _tarrow_bundle_facts(${name} ${BUNDLE_KERNEL} facts_file)
-  set(listed_bundle ${bundle_dir})
-  set(listed_facts ${facts_file})
-  if(WIN32)
-    tarrow_wine_path(listed_bundle ${bundle_dir})
-    tarrow_wine_path(listed_facts ${facts_file})
-  endif()
+  tarrow_program_path(listed_bundle ${bundle_dir})
+  tarrow_program_path(listed_facts ${facts_file})
   _tarrow_record_bundle(vst3 ${name} ${listed_bundle} ${listed_facts})
   add_dependencies(tarrow_vst3_bundles ${name} ${name}_moduleinfo ${name}_facts)
 endfunction()
@@ -116,16 +113,9 @@ endfunction()
 
 function(_tarrow_module_info name bundle_dir)
   set(output ${bundle_dir}/Contents/Resources/moduleinfo.json)
-  if(WIN32)
-    tarrow_wine_path(info_bundle ${bundle_dir})
-    tarrow_wine_path(info_output ${output})
-    set(command tarrow-moduleinfo)
-  else()
-    set(info_bundle ${bundle_dir})
-    set(info_output ${output})
-    # A sanitizer build's leak check must not fail the build over a tool run.
-    set(command ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tarrow-moduleinfo>)
-  endif()
+  tarrow_program_path(info_bundle ${bundle_dir})
+  tarrow_program_path(info_output ${output})
+  tarrow_build_step_command(command tarrow-moduleinfo)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}/Contents/Resources
     COMMAND ${command} ${info_bundle} ${PROJECT_VERSION} ${info_output}
@@ -145,14 +135,8 @@ function(_tarrow_bundle_facts name kernel out)
     ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/support/BundleFactsMain.cpp)
   target_link_libraries(${name}_facts_probe PRIVATE ${kernel})
   tarrow_warnings(${name}_facts_probe)
-  if(WIN32)
-    tarrow_wine_path(probe_output ${facts_file})
-    set(command ${name}_facts_probe)
-  else()
-    set(probe_output ${facts_file})
-    set(command ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-      $<TARGET_FILE:${name}_facts_probe>)
-  endif()
+  tarrow_program_path(probe_output ${facts_file})
+  tarrow_build_step_command(command ${name}_facts_probe)
   add_custom_command(OUTPUT ${facts_file}
     COMMAND ${command} ${probe_output}
     DEPENDS ${name}_facts_probe

@@ -17,10 +17,3 @@ set(TARROW_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix the
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${TARROW_WINE} ${TARROW_WINEPREFIX})
 
 find_program(TARROW_OBJDUMP ${TARROW_MINGW_TRIPLET}-objdump REQUIRED)
-
-# The path under which a program running in Wine sees a file of this machine
-# (Wine's drive Z: is the root of the file system). Test programs are given
-# their bundle and data paths this way.
-function(tarrow_wine_path out path)
-  set(${out} "Z:${path}" PARENT_SCOPE)
-endfunction()

@@ -10,8 +10,8 @@ add_test(NAME windows_module_tables
 # is skipped when it has no tarrow-raw-render.
 set(TARROW_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH
   "Linux build tree whose tarrow-raw-render and bundle the Windows output is compared with")
-tarrow_wine_path(windows_bundle ${TARROW_BUNDLE_DIR})
-tarrow_wine_path(windows_output ${CMAKE_CURRENT_BINARY_DIR}/render-windows.raw)
+tarrow_program_path(windows_bundle ${TARROW_BUNDLE_DIR})
+tarrow_program_path(windows_output ${CMAKE_CURRENT_BINARY_DIR}/render-windows.raw)
 add_test(NAME windows_output_equals_linux
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/compare-windows-linux-render.sh
           ${TARROW_LINUX_BUILD_DIR}/tools/testing/raw-render/tarrow-raw-render ${TARROW_LINUX_BUILD_DIR}/Tarrow.vst3
