@@ -7,7 +7,13 @@
 #include "PluginBase.h"
 #include "PluginRegistration.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -43,12 +49,46 @@ struct DescriptorTable {
 
 const DescriptorTable& descriptorTable();
 
+const void* featureData(const LV2_Feature* const* features, const char* uri)
+{
+    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
+        if ((*feature)->URI != nullptr && std::strcmp((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    }
+    return nullptr;
+}
+
+// The largest block the host says it will run, from its options (the
+// maximum, else the nominal length); 0 when it says neither.
+uint32_t announcedBlockLength(const LV2_Feature* const* features)
+{
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    const auto* options =
+        static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    if (map == nullptr || map->map == nullptr || options == nullptr) return 0;
+    const LV2_URID atomInt = map->map(map->handle, LV2_ATOM__Int);
+    const LV2_URID maximum = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+    const LV2_URID nominal = map->map(map->handle, LV2_BUF_SIZE__nominalBlockLength);
+    int32_t maximumFrames = 0;
+    int32_t nominalFrames = 0;
+    for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
+        if (option->type != atomInt || option->size != sizeof(int32_t) || option->value == nullptr)
+            continue;
+        int32_t frames = 0;
+        std::memcpy(&frames, option->value, sizeof frames);
+        if (option->key == maximum) maximumFrames = frames;
+        if (option->key == nominal) nominalFrames = frames;
+    }
+    const int32_t frames = maximumFrames > 0 ? maximumFrames : nominalFrames;
+    return frames > 0 ? static_cast<uint32_t>(frames) : 0;
+}
+
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                       const LV2_Feature* const*)
+                       const LV2_Feature* const* features)
 {
     const Lv2Configuration* configuration = descriptorTable().configurationOf(descriptor);
     if (configuration == nullptr) return nullptr;
-    return Lv2Plugin::create(*configuration, sampleRate).release();
+    return Lv2Plugin::create(*configuration, sampleRate, announcedBlockLength(features)).release();
 }
 
 void connectPort(LV2_Handle handle, uint32_t port, void* data)

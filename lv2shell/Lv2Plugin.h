@@ -1,22 +1,25 @@
 #pragma once
 
-// One LV2 plug-in instance: a kernel from the registration, driven through
-// its block path from the host's port buffers.
+// One LV2 plug-in instance: LV2's calls and port buffers translated into a
+// PluginRunner around a kernel from the registration.
 //
 // Lifecycle, as an LV2 host drives it: create (instantiate, with the sample
-// rate; the kernel is reset for it), connectPort for every port, activate,
-// run any number of times, deactivate; activate again after a deactivate;
-// destroy (cleanup). A sample-rate change is a new instance.
+// rate and the host's largest block when it says; the kernel is reset for
+// them, and a refusal refuses the instance), connectPort for every port,
+// activate, run any number of times, deactivate; activate again after a
+// deactivate; destroy (cleanup). A sample-rate change is a new instance. LV2's
+// activate cannot refuse: when the kernel refuses that reset, run passes the
+// input through until an activation succeeds.
 //
 // Threads: run on the audio thread: it never allocates, locks, makes a system
 // call or throws. Everything else on the host's main thread, never during
 // run. connectPort may also come between runs on the audio thread.
 //
-// Parameters: at the start of each run, a control port whose value changed
-// since the last run goes into its kernel parameter as an actual value, as
-// the VST 3 shell stores a host's change: NaN is ignored, anything else is
-// clamped to the parameter's range. The kernel then takes it up at its own
-// cadence; after activate, the first run's values are in force at once.
+// Ports: at the start of each run, a control port whose value changed since
+// the last run goes to the runner (portValue says how LV2's port rules map
+// onto the kernel's values). The enabled port processes above 0 and bypasses
+// at 0 or below, with the runner's crossfade; NaN keeps the last state. After
+// the run, each meter's value goes to its output port.
 
 #include "KernelInterfaces.h"
 #include "Lv2PortLayout.h"
@@ -24,15 +27,18 @@
 #include <memory>
 #include <vector>
 
-class PluginBase;
+class PluginParameter;
+class PluginRunner;
 
 namespace Lv2Shell {
 
 class Lv2Plugin {
 public:
-    // Null when the kernel cannot be made or refuses the sample rate.
+    // Null when the kernel cannot be made or refuses the set-up.
+    // `maxBlockFrames` 0: the host did not say.
     static std::unique_ptr<Lv2Plugin> create(const Lv2Configuration& configuration,
-                                             double sampleRate) noexcept;
+                                             double sampleRate,
+                                             uint32_t maxBlockFrames = 0) noexcept;
     ~Lv2Plugin();
     Lv2Plugin(const Lv2Plugin&) = delete;
     Lv2Plugin& operator=(const Lv2Plugin&) = delete;
@@ -46,32 +52,28 @@ public:
 
     const Lv2PortLayout& layout() const { return ports; }
 
+    // The kernel's actual value for a control port's value under LV2's port
+    // rules: a toggle is on for any value above 0; everything else goes to
+    // the runner as it is (the runner clamps it and picks a list's entry).
+    static double portValue(const PluginParameter& parameter, float value);
+
 private:
-    // No MIDI reaches an LV2 instance of these kernels: an empty queue.
-    class NoEvents final : public IMidiEventQueue {
-    public:
-        uint32_t eventCount() override { return 0; }
-        bool deliverEventsAt(uint32_t) override { return false; }
-    };
-
-    Lv2Plugin(std::unique_ptr<PluginBase> kernel, const Lv2Configuration& configuration,
-              double sampleRate);
-    bool resetKernel() noexcept;
+    Lv2Plugin(std::unique_ptr<PluginRunner> runner, const Lv2Configuration& configuration);
     void applyControlPorts() noexcept;
-    void passThrough(uint32_t frameCount) noexcept;
+    void applyEnabledPort() noexcept;
+    void writeMeterPorts() noexcept;
 
-    std::unique_ptr<PluginBase> kernel;
+    std::unique_ptr<PluginRunner> runner;
     const Lv2Configuration& configuration;
-    double sampleRate;
     Lv2PortLayout ports;
     // One slot per control port: the host's buffer, and the value last taken
     // from it (NaN before the first run, so every port is read once).
     std::vector<const float*> controlBuffers;
     std::vector<float> takenValues;
+    std::vector<float*> meterBuffers;
     const float* enabledBuffer = nullptr;
     std::vector<float*> inputBuffers;
     std::vector<float*> outputBuffers;
-    NoEvents noEvents;
 };
 
 }  // namespace Lv2Shell

@@ -115,11 +115,14 @@ Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
                                        const Lv2Configuration& configuration)
 {
     Lv2PortLayout layout;
+    std::vector<std::string> taken;  // symbols are unique across controls and meters
     for (uint32_t position = 0; position < kernel.parameterCount(); ++position) {
-        PluginParameter* parameter = kernel.parameterAt(position);
-        if (parameter == nullptr || parameter->valueKind() == ValueKind::MeterValue) continue;
-        layout.controlSymbols.push_back(portSymbol(parameter->name(), layout.controlSymbols));
-        layout.controls.push_back(parameter);
+        const PluginParameter* parameter = kernel.parameterAt(position);
+        if (parameter == nullptr) continue;
+        taken.push_back(portSymbol(parameter->name(), taken));
+        const bool meter = parameter->valueKind() == ValueKind::MeterValue;
+        (meter ? layout.meterSymbols : layout.controlSymbols).push_back(taken.back());
+        (meter ? layout.meters : layout.controls).push_back(parameter);
     }
     const auto controlCount = static_cast<uint32_t>(layout.controls.size());
     layout.enabledPort = controlCount;
@@ -127,7 +130,8 @@ Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
     layout.inputChannels = configuration.inputChannels;
     layout.firstOutputPort = layout.firstInputPort + configuration.inputChannels;
     layout.outputChannels = configuration.outputChannels;
-    layout.portCount = layout.firstOutputPort + configuration.outputChannels;
+    layout.firstMeterPort = layout.firstOutputPort + configuration.outputChannels;
+    layout.portCount = layout.firstMeterPort + static_cast<uint32_t>(layout.meters.size());
     return layout;
 }
 

@@ -54,15 +54,19 @@ std::string slug(const std::string& text);
 
 // The ports of one configuration. Control inputs come first, one per kernel
 // parameter that is not a meter, in registration order; then the bypass
-// (designated lv2:enabled, 1 = processing); then the audio inputs and outputs.
+// (designated lv2:enabled, 1 = processing); then the audio inputs and
+// outputs; last, one control output per meter, in registration order.
 struct Lv2PortLayout {
     static constexpr const char* kEnabledSymbol = "enabled";
 
-    std::vector<PluginParameter*> controls;  // not owned: the kernel's
+    std::vector<const PluginParameter*> controls;  // not owned: the kernel's
     std::vector<std::string> controlSymbols;
+    std::vector<const PluginParameter*> meters;  // not owned: the kernel's
+    std::vector<std::string> meterSymbols;
     uint32_t enabledPort = 0;
     uint32_t firstInputPort = 0;
     uint32_t firstOutputPort = 0;
+    uint32_t firstMeterPort = 0;
     uint32_t inputChannels = 0;
     uint32_t outputChannels = 0;
     uint32_t portCount = 0;

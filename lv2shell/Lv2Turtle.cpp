@@ -114,6 +114,18 @@ void writeEnabledPort(std::ostream& out, uint32_t index)
         << "        lv2:portProperty lv2:integer , lv2:toggled\n";
 }
 
+// A meter: the kernel's value after each run, for hosts to show.
+void writeMeterPort(std::ostream& out, uint32_t index, const std::string& symbol,
+                    const PluginParameter& meter)
+{
+    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << turtleString(symbol) << " ;\n"
+        << "        lv2:name " << turtleString(meter.name()) << " ;\n"
+        << "        lv2:minimum " << turtleNumber(meter.minimum()) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(meter.maximum()) << "\n";
+}
+
 void writeAudioPort(std::ostream& out, uint32_t index, bool input, uint32_t channel,
                     uint32_t channelCount)
 {
@@ -169,6 +181,11 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
         nextPort();
         writeAudioPort(out, layout.firstOutputPort + channel, false, channel,
                        layout.outputChannels);
+    }
+    for (size_t meter = 0; meter < layout.meters.size(); ++meter) {
+        nextPort();
+        writeMeterPort(out, layout.firstMeterPort + static_cast<uint32_t>(meter),
+                       layout.meterSymbols[meter], *layout.meters[meter]);
     }
     out << "    ] .\n\n";
 }

@@ -23,7 +23,7 @@ namespace PluginShell {
 // Linux, the module's "DATA" resource of that name on Windows), or none when
 // memory ran out; the host then shows its generic parameter view. No
 // argument is owned; the shell outlives its views.
-IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
+IPlugView* createEditorView(const char* descriptionFile, const PluginBase* kernel,
                             IGUIPluginConnector* guiConnector, EditController* controller);
 
 // Releases what the editors' window system keeps for the module (window

@@ -70,7 +70,7 @@ double contentScaleOfWindowDpi(double dpiScale) { return std::clamp(dpiScale, 1.
 
 }  // namespace
 
-IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
+IPlugView* createEditorView(const char* descriptionFile, const PluginBase* kernel,
                             IGUIPluginConnector* guiConnector, EditController* controller)
 {
     return new (std::nothrow) PluginEditor(descriptionFile, kernel, guiConnector, controller);
@@ -82,7 +82,7 @@ void releaseEditorPlatform()
     VSTGUI::shutdownWin32Platform();
 }
 
-PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
+PluginEditor::PluginEditor(const char* descriptionFile, const PluginBase* pluginKernel,
                            IGUIPluginConnector* connector, EditController* editController)
     : PluginGUI(descriptionFile ? descriptionFile : "",
                 parsedDescription(descriptionFile ? descriptionFile : "")),

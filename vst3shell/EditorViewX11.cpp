@@ -25,7 +25,7 @@ void moduleAnchor() {}
 
 }  // namespace
 
-IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
+IPlugView* createEditorView(const char* descriptionFile, const PluginBase* kernel,
                             IGUIPluginConnector* guiConnector, EditController* controller)
 {
     return new (std::nothrow) PluginEditor(descriptionFile, kernel, guiConnector, controller);
@@ -33,7 +33,7 @@ IPlugView* createEditorView(const char* descriptionFile, PluginBase* kernel,
 
 void releaseEditorPlatform() {}
 
-PluginEditor::PluginEditor(const char* descriptionFile, PluginBase* pluginKernel,
+PluginEditor::PluginEditor(const char* descriptionFile, const PluginBase* pluginKernel,
                            IGUIPluginConnector* connector, EditController* editController)
     : PluginGUI(descriptionFile, reinterpret_cast<const void*>(&moduleAnchor)),
       kernel(pluginKernel),

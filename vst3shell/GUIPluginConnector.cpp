@@ -1,7 +1,7 @@
 #include "GUIPluginConnector.h"
 
 #include "NormalizedValue.h"
-#include "PluginBase.h"
+#include "PluginRunner.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -13,12 +13,12 @@ namespace PluginShell {
 
 bool GUIPluginConnector::sendToKernel(uint32_t kind, void* data, std::string text)
 {
-    if (kernel == nullptr) return false;
+    if (runner == nullptr) return false;
     KernelMessage message;
     message.kind = kind;
     message.inData = data;
     message.inText = std::move(text);
-    return kernel->handleEditorMessage(message);
+    return runner->editorMessage(message);
 }
 
 bool GUIPluginConnector::attachCustomView(std::string name, ICustomView* view)
@@ -50,7 +50,7 @@ bool GUIPluginConnector::notifyEditorOpened()
 
 bool GUIPluginConnector::notifyEditorClosing()
 {
-    if (kernel == nullptr) return false;
+    if (runner == nullptr) return false;
     for (auto& entry : customViews) entry.second->setView(nullptr);
     return sendToKernel(static_cast<uint32_t>(KernelMessageKind::EditorClosing));
 }
@@ -63,7 +63,7 @@ bool GUIPluginConnector::notifyEditorTick()
 void GUIPluginConnector::reportControlChange(uint32_t controlId, double actualValue,
                                              double normalizedValue)
 {
-    if (kernel) kernel->editorParameterChanged(static_cast<int32_t>(controlId), actualValue);
+    if (runner) runner->editorValueChanged(static_cast<int32_t>(controlId), actualValue);
     double normalized = normalizedValue;
     if (shell == nullptr || !sanitizeNormalized(normalized)) return;
     shell->setParamNormalized(controlId, normalized);

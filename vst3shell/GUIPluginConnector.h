@@ -3,9 +3,9 @@
 // The editor's one channel to the kernel and the host, one per plug-in
 // instance (created by VST3Plugin::initialize, deleted by terminate) and
 // shared by every editor the host opens. A user edit reaches the kernel's
-// editorParameterChanged hook, the controller's parameter object (and through
-// it the kernel's value) and the host, inside the begin/end gesture the GUI
-// brackets it with.
+// editorParameterChanged hook (through the runner), the controller's
+// parameter object (and through it the kernel's value) and the host, inside
+// the begin/end gesture the GUI brackets it with.
 //
 // Custom views are handed to the kernel wrapped (CustomViewController), one
 // wrapper per view name for the instance's lifetime, so the kernel never
@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-class PluginBase;
+class PluginRunner;
 
 namespace Steinberg {
 namespace Vst {
@@ -32,8 +32,8 @@ namespace PluginShell {
 class GUIPluginConnector final : public IGUIPluginConnector {
 public:
     // Neither is owned; either may be none.
-    GUIPluginConnector(PluginBase* pluginKernel, EditController* controller)
-        : kernel(pluginKernel), shell(controller)
+    GUIPluginConnector(PluginRunner* pluginRunner, EditController* controller)
+        : runner(pluginRunner), shell(controller)
     {
     }
     GUIPluginConnector(const GUIPluginConnector&) = delete;
@@ -59,7 +59,7 @@ public:
 private:
     bool sendToKernel(uint32_t kind, void* data = nullptr, std::string text = {});
 
-    PluginBase* kernel;
+    PluginRunner* runner;
     EditController* shell;
     std::map<std::string, std::unique_ptr<CustomViewController>> customViews;
 };

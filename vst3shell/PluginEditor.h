@@ -52,8 +52,8 @@ class PluginEditor : public CPluginView,
 public:
     // None of the three is owned; the shell outlives its views.
     // `descriptionFile`: the UI description's file in the bundle's resources.
-    PluginEditor(const char* descriptionFile, PluginBase* kernel, IGUIPluginConnector* guiConnector,
-                 EditController* controller);
+    PluginEditor(const char* descriptionFile, const PluginBase* kernel,
+                 IGUIPluginConnector* guiConnector, EditController* controller);
     ~PluginEditor() override;
 
     tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
@@ -112,7 +112,7 @@ private:
     class ScaleFollower;
 
     std::map<uint32, VST3UpdateHandler*> updateHandlers;  // owned
-    PluginBase* kernel;
+    const PluginBase* kernel;
     IGUIPluginConnector* guiConnector;
     EditController* controller;
     // Linux: the host frame's Linux::IRunLoop, while attached; not owned.

@@ -68,22 +68,21 @@ tresult PLUGIN_API VST3Plugin::queryInterface(const TUID interfaceId, void** obj
 
 tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
 {
-    if (core) {
+    if (runner) {
         return kResultFalse;  // initialised twice without terminate
     }
     parameterQueues.clear();
-    shellBypass.store(false, std::memory_order_relaxed);
     sideChainEnabled = false;
     instrument = false;
     sampleAccurateAutomation = false;
     automationGranularity = 1;
 
     try {
-        core = pluginRegistration().createKernel();
+        runner = std::make_unique<PluginRunner>(pluginRegistration().createKernel());
         hostConnector = std::make_unique<PluginHostConnector>(this);
-        core->setHostConnector(hostConnector.get());
-        guiConnector = std::make_unique<GUIPluginConnector>(core.get(), this);
-        midiQueue = std::make_unique<VSTMIDIEventQueue>(*core);
+        runner->setHostConnector(hostConnector.get());
+        guiConnector = std::make_unique<GUIPluginConnector>(runner.get(), this);
+        midiQueue = std::make_unique<VSTMIDIEventQueue>(*runner);
         copyKernelDescription();
 
         const tresult baseResult = SingleComponentEffect::initialize(context);
@@ -102,7 +101,7 @@ tresult PLUGIN_API VST3Plugin::initialize(FUnknown* context)
 
 void VST3Plugin::copyKernelDescription()
 {
-    const KernelDescription& description = core->getDescription();
+    const KernelDescription& description = runner->kernel().getDescription();
     latencySamples = description.latencySamples;
     sideChainEnabled = description.sideChain;
     sampleAccurateAutomation = description.sampleAccurateAutomation;
@@ -127,9 +126,10 @@ void VST3Plugin::buildBuses()
 
 void VST3Plugin::buildParameters()
 {
-    const uint32_t count = core->parameterCount();
+    const PluginBase& kernel = runner->kernel();
+    const uint32_t count = kernel.parameterCount();
     for (uint32_t position = 0; position < count; ++position) {
-        const PluginParameter* parameter = core->parameterAt(position);
+        const PluginParameter* parameter = kernel.parameterAt(position);
         if (parameter == nullptr) {
             continue;
         }
@@ -201,7 +201,8 @@ void VST3Plugin::addKernelParameter(const PluginParameter& source)
 
 void VST3Plugin::buildUnitsAndPrograms()
 {
-    const uint32_t presetCount = core->presetCount();
+    const PluginBase& kernel = runner->kernel();
+    const uint32_t presetCount = kernel.presetCount();
     const ProgramListID listId =
         presetCount > 0 ? static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID) : kNoProgramListId;
     shellUnits.push_back(owned(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId, listId)));
@@ -212,7 +213,7 @@ void VST3Plugin::buildUnitsAndPrograms()
         STR16("Factory Presets"), static_cast<ProgramListID>(FACTORY_PRESET_LIST_ID), kRootUnitId));
     for (uint32_t position = 0; position < presetCount; ++position) {
         String128 name{};
-        wideText(core->presetName(position)).copyTo16(name, 0, 127);
+        wideText(kernel.presetName(position)).copyTo16(name, 0, 127);
         list->addProgram(name);
     }
     shellProgramListIndex[list->getID()] = shellProgramLists.size();
@@ -224,12 +225,12 @@ void VST3Plugin::buildUnitsAndPrograms()
 tresult PLUGIN_API VST3Plugin::terminate()
 {
     parameterQueues.clear();
-    if (core) {
-        core->setHostConnector(nullptr);
+    if (runner) {
+        runner->setHostConnector(nullptr);
     }
     guiConnector.reset();
-    core.reset();
     midiQueue.reset();
+    runner.reset();
     hostConnector.reset();
     for (IPtr<ProgramList>& list : shellProgramLists) {
         list->removeDependent(this);
@@ -253,8 +254,8 @@ tresult PLUGIN_API VST3Plugin::setParamNormalized(ParamID tag, ParamValue value)
         return selectFactoryPreset(value);
     }
     const tresult result = SingleComponentEffect::setParamNormalized(tag, value);
-    if (core) {
-        core->storeParameterValue(static_cast<int32_t>(tag), normalizedParamToPlain(tag, value));
+    if (runner) {
+        runner->takeNormalizedValue(static_cast<int32_t>(tag), value);
     }
     return result;
 }
@@ -262,17 +263,17 @@ tresult PLUGIN_API VST3Plugin::setParamNormalized(ParamID tag, ParamValue value)
 tresult VST3Plugin::selectFactoryPreset(ParamValue value)
 {
     Parameter* programChange = getParameterObject(FACTORY_PRESET_LIST_ID);
-    if (programChange == nullptr || !core) {
+    if (programChange == nullptr || !runner) {
         return kResultFalse;
     }
     const auto index = static_cast<uint32_t>(truncateToInt64(programChange->toPlain(value)));
-    const PresetInfo* preset = core->presetAt(index);
+    const PresetInfo* preset = runner->kernel().presetAt(index);
     if (preset == nullptr) {
         return kResultFalse;
     }
     tresult result = kResultFalse;
     for (const PresetValue& entry : preset->presetParameters) {
-        core->storeParameterValue(static_cast<int32_t>(entry.controlId), entry.value);
+        runner->takeValue(static_cast<int32_t>(entry.controlId), entry.value);
         const ParamValue normalized = plainParamToNormalized(entry.controlId, entry.value);
         result = SingleComponentEffect::setParamNormalized(entry.controlId, normalized);
     }
@@ -332,10 +333,10 @@ tresult PLUGIN_API VST3Plugin::getParamValueByString(ParamID tag, TChar* string,
 namespace {
 // The kernel parameter behind a host parameter that is a number in a range
 // (the taper classes and the SDK's range parameter), or none.
-const PluginParameter* rangedKernelParameter(const PluginBase* core, ParamID tag)
+const PluginParameter* rangedKernelParameter(const PluginBase* kernel, ParamID tag)
 {
     const PluginParameter* parameter =
-        core != nullptr ? core->findParameterById(static_cast<int32_t>(tag)) : nullptr;
+        kernel != nullptr ? kernel->findParameterById(static_cast<int32_t>(tag)) : nullptr;
     if (parameter == nullptr) {
         return nullptr;
     }
@@ -358,7 +359,7 @@ ParamValue PLUGIN_API VST3Plugin::normalizedParamToPlain(ParamID tag, ParamValue
         valueNormalized = parameter->getInfo().defaultNormalizedValue;
     }
     valueNormalized = std::clamp(valueNormalized, 0.0, 1.0);
-    if (const PluginParameter* ranged = rangedKernelParameter(core.get(), tag)) {
+    if (const PluginParameter* ranged = rangedKernelParameter(kernel(), tag)) {
         return ranged->toActual(valueNormalized, true);
     }
     return SingleComponentEffect::normalizedParamToPlain(tag, valueNormalized);
@@ -373,7 +374,7 @@ ParamValue PLUGIN_API VST3Plugin::plainParamToNormalized(ParamID tag, ParamValue
     if (std::isnan(plainValue)) {
         return parameter->getInfo().defaultNormalizedValue;
     }
-    if (const PluginParameter* ranged = rangedKernelParameter(core.get(), tag)) {
+    if (const PluginParameter* ranged = rangedKernelParameter(kernel(), tag)) {
         return ranged->toNormalized(plainValue);
     }
     const ParamValue normalized = SingleComponentEffect::plainParamToNormalized(tag, plainValue);
@@ -384,11 +385,11 @@ ParamValue PLUGIN_API VST3Plugin::plainParamToNormalized(ParamID tag, ParamValue
 IPlugView* PLUGIN_API VST3Plugin::createView(FIDString name)
 {
     const char* description = pluginRegistration().uiDescriptionName;
-    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !core ||
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0 || !runner ||
         description == nullptr) {
         return nullptr;
     }
-    return createEditorView(description, core.get(), guiConnector.get(), this);
+    return createEditorView(description, &runner->kernel(), guiConnector.get(), this);
 }
 
 // --- units and programs ---------------------------------------------------------------

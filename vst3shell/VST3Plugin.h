@@ -1,25 +1,27 @@
 #pragma once
 
 // The one object the factory creates: component, audio processor and edit
-// controller at once. It owns the host-neutral kernel (whichever one the bundle's
-// PluginRegistration creates) and adapts
-// it to the host: publishes every kernel parameter as a VST 3 parameter (plus
-// Bypass and the factory-preset program change), builds the buses, the root
-// unit and the program list, applies host changes to the kernel, hands it the
-// audio, and saves and loads its state.
+// controller at once. It owns a PluginRunner around the host-neutral kernel
+// (whichever one the bundle's PluginRegistration creates) and translates VST 3
+// into it: publishes every kernel parameter as a VST 3 parameter (plus Bypass
+// and the factory-preset program change), builds the buses, the root unit and
+// the program list, feeds the host's parameter queues and audio buffers to the
+// runner, and saves and loads the state. Everything around the kernel call
+// (value checks, bypass, denormals, meters) is the runner's.
 //
 // Lifecycle: created (no kernel) -> initialize (kernel, connectors, parameters,
 // buses, units) -> bus arrangement and setupProcessing -> setActive -> process
 // calls -> terminate (kernel and companions deleted) -> released.
 // Threads: process runs on the host's audio thread; every other call on its
 // main thread. No lock is taken: the values both threads touch are the
-// kernel's atomic parameter values and the atomic bypass flag.
+// kernel's atomic parameter values and the runner's atomic bypass request.
 // Every host-facing call returns a result code and never throws.
 
 #include "GUIPluginConnector.h"
 #include "PluginBase.h"
 #include "PluginHostConnector.h"
 #include "PluginRegistration.h"
+#include "PluginRunner.h"
 #include "ShellIds.h"
 #include "VSTMIDIEventQueue.h"
 #include "VSTParamUpdateQueue.h"
@@ -112,11 +114,12 @@ public:
     tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) override;
     REFCOUNT_METHODS(SingleComponentEffect)
 
-    // The kernel between initialize and terminate, else none. For the editor
-    // and tests on the main thread.
-    PluginBase* kernel() const { return core.get(); }
+    // The kernel between initialize and terminate, else none: what it says
+    // about itself, for the editor and tests on the main thread. Everything
+    // that drives it goes through the runner.
+    const PluginBase* kernel() const { return runner ? &runner->kernel() : nullptr; }
     GUIPluginConnector* editorConnector() const { return guiConnector.get(); }
-    bool bypassed() const { return shellBypass.load(std::memory_order_relaxed); }
+    bool bypassed() const { return runner && runner->bypassed(); }
 
 private:
     // initialize, split into its steps.
@@ -130,24 +133,19 @@ private:
     tresult selectFactoryPreset(ParamValue value);
 
     // process, split into its steps.
-    // Resets the kernel for `setup`; false when the kernel threw.
-    bool resetKernel(const ProcessSetup& setup);
     void applyHostParameterChanges(ProcessData& data);
     void applySampleAccurateChange(IParamValueQueue& queue, int32 blockSize);
-    void publishMeterValues(ProcessData& data, bool forceZero);
-    void copyInputToOutput(ProcessData& data, uint32 inputCount, uint32 outputCount);
+    void publishMeterValues(ProcessData& data);
     // What process needs of the buses, read once whenever they are rebuilt
     // (main thread, never during process) instead of on every block.
     void refreshBusCache();
     static uint32 usableChannels(uint32 speakers, const AudioBusBuffers& buffers);
 
     uint32 latencySamples = 0;
-    std::unique_ptr<PluginBase> core;
+    std::unique_ptr<PluginRunner> runner;
     std::unique_ptr<PluginHostConnector> hostConnector;
     std::unique_ptr<GUIPluginConnector> guiConnector;
     std::unique_ptr<VSTMIDIEventQueue> midiQueue;
-    // Written by process (Bypass changes) and by a state load on the main thread.
-    std::atomic<bool> shellBypass{false};
     bool sideChainEnabled = false;
     // From the registration, read once in initialize: process needs no more of it.
     bool instrument = false;

@@ -53,8 +53,6 @@ bool hasChannels(const AudioBusBuffers& bus, uint32 channelCount)
     return true;
 }
 
-bool validSampleRate(double sampleRate) { return std::isfinite(sampleRate) && sampleRate > 0.0; }
-
 }  // namespace
 
 // --- bus arrangements and set-up ---------------------------------------------------
@@ -66,9 +64,10 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
         (numOuts > 0 && outputs == nullptr)) {
         return kInvalidArgument;
     }
-    if (!core) {
+    if (!runner) {
         return kResultFalse;
     }
+    const PluginBase& kernel = runner->kernel();
     // Hosts pass one arrangement per bus, so with the side-chain bus present a
     // negotiation carries two inputs; the second is the side-chain's.
     const bool withSideChain =
@@ -76,10 +75,10 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     const bool withInput = (numIns == 1 && numOuts == 1) || withSideChain;
     const bool outputOnly = numIns == 0 && numOuts == 1;
     if (withInput || outputOnly) {
-        if (withInput && !core->supportsInputFormat(channelFormatForArrangement(inputs[0]))) {
+        if (withInput && !kernel.supportsInputFormat(channelFormatForArrangement(inputs[0]))) {
             return kResultFalse;
         }
-        if (!core->supportsOutputFormat(channelFormatForArrangement(outputs[0]))) {
+        if (!kernel.supportsOutputFormat(channelFormatForArrangement(outputs[0]))) {
             return kResultFalse;
         }
         removeAudioBusses();
@@ -109,7 +108,7 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
 bool VST3Plugin::supportsSideChain(SpeakerArrangement arrangement) const
 {
     const ChannelFormat format = channelFormatForArrangement(arrangement);
-    for (const ChannelPair& pair : core->getDescription().auxPairs) {
+    for (const ChannelPair& pair : runner->kernel().getDescription().auxPairs) {
         if (pair.inputFormat == format && format != ChannelFormats::kNone) {
             return true;
         }
@@ -123,45 +122,36 @@ tresult PLUGIN_API VST3Plugin::setupProcessing(ProcessSetup& setup)
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
         return kResultFalse;
     }
-    if (!validSampleRate(setup.sampleRate)) {
+    if (!PluginRunner::validSampleRate(setup.sampleRate)) {
         return kInvalidArgument;
     }
-    if (core && !resetKernel(setup)) {
-        return kResultFalse;
+    if (runner) {
+        const auto maxBlock = static_cast<uint32_t>(std::max<int32>(setup.maxSamplesPerBlock, 0));
+        const auto bitDepth = static_cast<uint32_t>(setup.symbolicSampleSize);
+        if (runner->setUp(setup.sampleRate, maxBlock, bitDepth) !=
+            PluginRunner::SetupResult::Accepted) {
+            return kResultFalse;
+        }
     }
     return SingleComponentEffect::setupProcessing(setup);
 }
 
 tresult PLUGIN_API VST3Plugin::setActive(TBool state)
 {
-    if (state && core && !resetKernel(processSetup)) {
+    if (state && runner && !runner->restart()) {
         return kResultFalse;
     }
     return kResultOk;
-}
-
-bool VST3Plugin::resetKernel(const ProcessSetup& setup)
-{
-    ResetSettings settings;
-    settings.sampleRate = setup.sampleRate;
-    settings.bitDepth = static_cast<uint32_t>(setup.symbolicSampleSize);
-    // A kernel may allocate in reset; its failure must not reach the host.
-    try {
-        core->reset(settings);
-    } catch (...) {
-        return false;
-    }
-    return true;
 }
 
 uint32 PLUGIN_API VST3Plugin::getLatencySamples() { return latencySamples; }
 
 uint32 PLUGIN_API VST3Plugin::getTailSamples()
 {
-    if (!core) {
+    if (!runner) {
         return kNoTail;
     }
-    const KernelDescription& description = core->getDescription();
+    const KernelDescription& description = runner->kernel().getDescription();
     if (description.infiniteTail) {
         return kInfiniteTail;
     }
@@ -204,7 +194,7 @@ uint32 VST3Plugin::usableChannels(uint32 speakers, const AudioBusBuffers& buffer
 
 tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
 {
-    if (!core) {
+    if (!runner) {
         return kResultFalse;
     }
     applyHostParameterChanges(data);
@@ -216,13 +206,11 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
         return kResultOk;
     }
 
-    AudioBlockInfo block;
+    RunnerBlock block;
     if (!instrument) {
         block.inputChannelCount = usableChannels(busCache.inputSpeakers, data.inputs[0]);
         block.inputs = data.inputs[0].channelBuffers32;
         block.inputFormat = busCache.inputFormat;
-    } else {
-        block.inputFormat = ChannelFormats::kNone;
     }
     block.outputChannelCount = usableChannels(busCache.outputSpeakers, data.outputs[0]);
     block.outputs = data.outputs[0].channelBuffers32;
@@ -231,34 +219,24 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
         !hasChannels(data.outputs[0], block.outputChannelCount)) {
         return kResultOk;
     }
-
-    if (shellBypass.load(std::memory_order_relaxed) && !instrument) {
-        copyInputToOutput(data, block.inputChannelCount, block.outputChannelCount);
-        publishMeterValues(data, true);
-        return kResultOk;
-    }
-
     if (busCache.sideChain != nullptr && busCache.sideChain->isActive() && data.numInputs > 1) {
         const AudioBusBuffers& aux = data.inputs[1];
-        const uint32 auxCount = aux.numChannels > 0 ? std::min(static_cast<uint32>(aux.numChannels),
-                                                               PluginBase::kMaxFrameChannels)
-                                                    : 0;
+        const uint32 auxCount =
+            usableChannels(static_cast<uint32>(std::max(aux.numChannels, 0)), aux);
         if (auxCount > 0 && hasChannels(aux, auxCount)) {
             block.auxInputChannelCount = auxCount;
             block.auxInputs = aux.channelBuffers32;
+            block.auxInputFormat = channelFormatForChannelCount(auxCount);
         }
     }
     block.frameCount = static_cast<uint32_t>(data.numSamples);
-    block.auxInputFormat = channelFormatForChannelCount(block.auxInputChannelCount);
-    block.auxOutputFormat = ChannelFormats::kNone;
 
     midiQueue->attachEventList(data.inputEvents);
     HostTimeInfo timing;
     if (data.processContext != nullptr) {
         const ProcessContext& context = *data.processContext;
         timing.absoluteFrameIndex = static_cast<uint32_t>(context.projectTimeSamples);
-        timing.absoluteTime =
-            static_cast<double>(timing.absoluteFrameIndex) / core->getSampleRate();
+        timing.absoluteTime = static_cast<double>(timing.absoluteFrameIndex) / runner->sampleRate();
         timing.tempo = context.tempo;
         timing.timeSigNumerator = static_cast<float>(context.timeSigNumerator);
         timing.timeSigDenominator = static_cast<uint32_t>(context.timeSigDenominator);
@@ -266,27 +244,9 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
     block.hostTime = &timing;
     block.midiQueue = midiQueue.get();
 
-    {
-        ScopedFlushDenormals flushDenormals;
-        core->processBlock(block);
-    }
-    publishMeterValues(data, false);
+    runner->process(block);
+    publishMeterValues(data);
     return kResultOk;
-}
-
-void VST3Plugin::copyInputToOutput(ProcessData& data, uint32 inputCount, uint32 outputCount)
-{
-    const auto frames = static_cast<size_t>(data.numSamples);
-    // A mono input feeds both channels of a stereo output, so bypass never
-    // leaves an output channel holding the host's old samples.
-    const uint32 channelCount = inputCount == 1 ? outputCount : std::min(inputCount, outputCount);
-    for (uint32 c = 0; c < channelCount; ++c) {
-        const float* source = data.inputs[0].channelBuffers32[std::min(c, inputCount - 1)];
-        float* destination = data.outputs[0].channelBuffers32[c];
-        if (source != destination) {
-            std::memmove(destination, source, frames * sizeof(float));
-        }
-    }
 }
 
 void VST3Plugin::applyHostParameterChanges(ProcessData& data)
@@ -319,15 +279,13 @@ void VST3Plugin::applyHostParameterChanges(ProcessData& data)
             continue;
         }
 
-        PluginParameter* parameter = core->findParameterById(static_cast<int32_t>(id));
-        if (parameter != nullptr) {
-            if (sampleAccurateAutomation) {
-                applySampleAccurateChange(*queue, data.numSamples);
-            } else {
-                parameter->storeValue(parameter->toActual(value, true));
-            }
-        } else if (id == kBypassParamId) {
-            shellBypass.store(value > 0.5, std::memory_order_relaxed);
+        if (id == kBypassParamId) {
+            // The switch fades in from the point the host placed it at.
+            runner->setBypass(value > 0.5, static_cast<uint32_t>(std::max(offset, 0)));
+        } else if (sampleAccurateAutomation) {
+            applySampleAccurateChange(*queue, data.numSamples);
+        } else {
+            runner->takeNormalizedValue(static_cast<int32_t>(id), value);
         }
     }
 }
@@ -340,17 +298,16 @@ void VST3Plugin::applySampleAccurateChange(IParamValueQueue& queue, int32 blockS
     for (auto& wrapper : parameterQueues) {
         if (wrapper->queuedParameterId() == id) {
             wrapper->attachHostQueue(&queue, blockSize);
-            if (PluginParameter* parameter = core->findParameterById(static_cast<int32_t>(id))) {
-                parameter->setAutomationQueue(wrapper.get());
-            }
+            runner->attachAutomationQueue(static_cast<int32_t>(id), wrapper.get());
             return;
         }
     }
 }
 
-void VST3Plugin::publishMeterValues(ProcessData& data, bool forceZero)
+// Meters at rest while the kernel does not run (bypassed).
+void VST3Plugin::publishMeterValues(ProcessData& data)
 {
-    const std::vector<PluginParameter*>& meters = core->getMeterParameters();
+    const std::vector<PluginParameter*>& meters = runner->meters();
     if (meters.empty() || data.outputParameterChanges == nullptr) {
         return;
     }
@@ -362,7 +319,7 @@ void VST3Plugin::publishMeterValues(ProcessData& data, bool forceZero)
         if (queue == nullptr) {
             continue;
         }
-        const double value = forceZero ? 0.0 : static_cast<double>(meter->value());
+        const double value = runner->metersLive() ? static_cast<double>(meter->value()) : 0.0;
         int32 pointIndex = 0;
         queue->addPoint(sampleOffset, value, pointIndex);
         ++sampleOffset;

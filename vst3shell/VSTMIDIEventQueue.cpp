@@ -1,6 +1,6 @@
 #include "VSTMIDIEventQueue.h"
 
-#include "PluginBase.h"
+#include "PluginRunner.h"
 
 #include <cmath>
 
@@ -85,7 +85,7 @@ bool VSTMIDIEventQueue::deliverEventsAt(uint32_t frame)
         MidiMessage message;
         if (toMidiMessage(event, message)) {
             message.sampleOffset = frame;
-            kernel.handleMidiEvent(message);
+            runner.deliverMidiEvent(message);
             delivered = true;
         }
         ++currentIndex;

@@ -11,7 +11,7 @@
 
 #include "pluginterfaces/vst/ivstevents.h"
 
-class PluginBase;
+class PluginRunner;
 
 namespace Steinberg {
 namespace Vst {
@@ -19,8 +19,8 @@ namespace PluginShell {
 
 class VSTMIDIEventQueue final : public IMidiEventQueue {
 public:
-    // `kernel` receives the events; not owned, outlives the queue.
-    explicit VSTMIDIEventQueue(PluginBase& receiver) : kernel(receiver) {}
+    // The runner's kernel receives the events; not owned, outlives the queue.
+    explicit VSTMIDIEventQueue(PluginRunner& receiver) : runner(receiver) {}
     virtual ~VSTMIDIEventQueue() = default;
     VSTMIDIEventQueue(const VSTMIDIEventQueue&) = delete;
     VSTMIDIEventQueue& operator=(const VSTMIDIEventQueue&) = delete;
@@ -35,7 +35,7 @@ public:
     bool deliverEventsAt(uint32_t frame) override;
 
 private:
-    PluginBase& kernel;
+    PluginRunner& runner;
     IEventList* eventList = nullptr;  // the host's, valid during one process call
     int32 currentIndex = 0;
 };

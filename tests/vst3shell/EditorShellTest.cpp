@@ -5,6 +5,7 @@
 
 #include "GUIPluginConnector.h"
 #include "PluginEditor.h"
+#include "PluginRunner.h"
 #include "VST3Plugin.h"
 
 #include "HostContext.h"
@@ -185,8 +186,10 @@ struct CountingView : ICustomView {
 
 TEST(GUIPluginConnectorTest, WrapsCustomViewsByNameAndEmptiesThemOnClose)
 {
-    RecordingKernel kernel;
-    GUIPluginConnector connector(&kernel, nullptr);
+    auto* recording = new RecordingKernel;
+    PluginRunner runner{std::unique_ptr<PluginBase>(recording)};
+    RecordingKernel& kernel = *recording;
+    GUIPluginConnector connector(&runner, nullptr);
     CountingView first, second;
     EXPECT_TRUE(connector.attachCustomView("Wave", &first));
     EXPECT_TRUE(connector.attachCustomView("Wave", &second));

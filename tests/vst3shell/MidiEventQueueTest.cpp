@@ -4,6 +4,7 @@
 
 #include "EventList.h"
 #include "PluginBase.h"
+#include "PluginRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,11 @@ public:
 
 class MidiEventQueueTest : public ::testing::Test {
 protected:
-    RecordingKernel kernel;
-    VSTMIDIEventQueue queue{kernel};
+    // Owned by the runner, as in a plug-in instance.
+    RecordingKernel* recording = new RecordingKernel;
+    PluginRunner runner{std::unique_ptr<PluginBase>(recording)};
+    RecordingKernel& kernel = *recording;
+    VSTMIDIEventQueue queue{runner};
     TarrowHost::EventList events;
 };
 

@@ -146,7 +146,7 @@ TEST_F(ProcessTest, IgnoresIdsTheKernelDoesNotKnow)
     EXPECT_EQ(saveState(), before);
 }
 
-TEST_F(ProcessTest, BypassCopiesInputToOutputAboveOneHalf)
+TEST_F(ProcessTest, BypassAboveOneHalfFadesToAnExactCopyOfTheInput)
 {
     block->prepare(kFrames);
     block->inputChanges().addChange(Ids::offOn, 1.0);
@@ -163,10 +163,13 @@ TEST_F(ProcessTest, BypassCopiesInputToOutputAboveOneHalf)
     block->inputChanges().addChange(Ids::bypass, 1.0);
     block->inputChanges().addChange(Ids::gain, 0.2);  // applied too, bypass or not
     runBlocks(1, 0.3f);
-    EXPECT_TRUE(outputEqualsInput());
+    EXPECT_FALSE(outputEqualsInput());  // still fading out: 441 frames at 44.1 kHz
     EXPECT_DOUBLE_EQ(kernelValueAt(Position::gain), static_cast<float>(0.2));
     const auto state = saveState();
     EXPECT_EQ(state[80], 1);  // the bypass word follows the kernel values
+    block->prepare(kFrames);
+    runBlocks(7, 0.3f);
+    EXPECT_TRUE(outputEqualsInput());
 
     block->prepare(kFrames);
     block->inputChanges().addChange(Ids::bypass, 0.0);
@@ -233,6 +236,11 @@ TEST_F(ProcessTest, NeverUsesMoreChannelsThanTheHostsBuffersHold)
         narrow.prepare(kFrames);
     }
     narrow.inputChanges().addChange(Ids::bypass, 1.0);
+    for (int i = 0; i < 8; ++i) {  // past the fade
+        EXPECT_EQ(processBlock(narrow), kResultOk);
+        narrow.prepare(kFrames);
+        narrow.fillInput(0, 0.5f);
+    }
     EXPECT_EQ(processBlock(narrow), kResultOk);
     EXPECT_EQ(narrow.output(0, 0)[5], 0.5f);
 
