@@ -43,4 +43,9 @@ struct ParameterRow {
     // per frame; the time is the smoother's, in ms.
     bool smoothing = false;
     double smoothingTimeMs = 100.0;
+    // Glide: above 0, a bound double member does not step to a new value at
+    // a refresh but moves there in equal steps over this many ms, one step
+    // per frame of the base's frame loop. A refresh a reset or a loaded state
+    // asks for still sets it at once. 0: the member steps (the default).
+    double glideMs = 0.0;
 };

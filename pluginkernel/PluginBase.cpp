@@ -1,6 +1,7 @@
 #include "PluginBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 PluginBase::PluginBase(int32_t blocksPerRefresh)
     : refreshPeriodBlocks(std::max<int32_t>(1, blocksPerRefresh))
@@ -32,9 +33,12 @@ bool PluginBase::parameterUpdated(int32_t, double, ParameterChangeInfo&) { retur
 // count starts again from the block that refreshed.
 bool PluginBase::beginBlock(AudioBlockInfo&)
 {
-    if (takeRefreshRequest() || ++blockCounter >= refreshPeriodBlocks) {
+    const bool requested = takeRefreshRequest();
+    if (requested || ++blockCounter >= refreshPeriodBlocks) {
         blockCounter = 0;
-        refreshBoundVariables();
+        // Values a reset or a loaded state brings are in force at once; only
+        // the regular refreshes glide.
+        refreshBoundVariables(!requested);
     }
     return true;
 }
@@ -177,10 +181,22 @@ void PluginBase::advanceParameterValues()
     }
 }
 
-void PluginBase::refreshBoundVariables()
+void PluginBase::refreshBoundVariables(bool glide)
 {
     for (PluginParameter* parameter : allParameters) {
-        if (!parameter->writeBoundVariable()) continue;
+        Glide* gliding = nullptr;
+        for (Glide& candidate : glides) {
+            if (candidate.parameter == parameter) gliding = &candidate;
+        }
+        if (gliding != nullptr && glide) {
+            startGlide(*gliding);
+        } else {
+            if (!parameter->writeBoundVariable()) continue;
+            if (gliding != nullptr) {
+                gliding->framesLeft = 0;
+                gliding->target = *gliding->member;
+            }
+        }
         ParameterChangeInfo info;
         info.boundVariableWritten = true;
         info.fromBlockSync = true;
@@ -188,6 +204,35 @@ void PluginBase::refreshBoundVariables()
         parameterUpdated(parameter->controlId(), static_cast<double>(parameter->value()), info);
     }
     boundVariablesRefreshed();
+}
+
+// A glide already heading for the value goes on undisturbed: refreshes come
+// every block, and restarting would stretch the glide.
+bool PluginBase::startGlide(Glide& glide)
+{
+    const double target = static_cast<double>(glide.parameter->value());
+    if (target == glide.target) return false;
+    glide.target = target;
+    const double frames = std::round(glide.glideMs * 0.001 * sampleRate);
+    glide.framesLeft = static_cast<uint32_t>(std::clamp(frames, 1.0, 1e7));
+    glide.step = (glide.target - *glide.member) / static_cast<double>(glide.framesLeft);
+    return true;
+}
+
+void PluginBase::advanceGlides()
+{
+    for (Glide& glide : glides) {
+        if (glide.framesLeft == 0) continue;
+        // The last step lands exactly on the value, whatever the rounding on the way.
+        *glide.member = --glide.framesLeft == 0 ? glide.target : *glide.member + glide.step;
+    }
+}
+
+void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)
+{
+    PluginParameter* parameter = findParameterById(controlId);
+    if (parameter == nullptr || member == nullptr || !(glideMs > 0.0)) return;
+    glides.push_back(Glide{parameter, member, glideMs, *member});
 }
 
 bool PluginBase::refreshBoundVariable(int32_t controlId)

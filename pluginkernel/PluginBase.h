@@ -142,7 +142,15 @@ public:
     void advanceParameterValues();
     // Block-rate pass: writes every bound variable and reports each to
     // parameterUpdated, changed or not, then calls boundVariablesRefreshed.
-    void refreshBoundVariables();
+    // With `glide`, a member whose row asks for a glide starts moving to its
+    // new value instead (parameterUpdated reports the value it moves to).
+    void refreshBoundVariables(bool glide = false);
+    // One frame of every glide in progress; the base's frame loop calls it
+    // before each frame when any parameter glides. Audio thread.
+    void advanceGlides();
+    // Makes `member`, bound to `controlId`, glide over `glideMs` from now on
+    // (registerParameterTable does it for rows that ask).
+    void addGlide(int32_t controlId, double* member, double glideMs);
     // Asks for the next block to start with refreshBoundVariables, whatever
     // the kernel's cadence: values loaded as a whole (a saved state) must be
     // in force from the first sample that follows. reset() asks for it too.
@@ -237,6 +245,18 @@ private:
     std::vector<PluginParameter*> continuousParameters;
     std::vector<PluginParameter*> meterParameters;
 
+    // A bound member that glides to each refreshed value. Audio thread.
+    struct Glide {
+        PluginParameter* parameter;
+        double* member;
+        double glideMs;
+        double target = 0.0;
+        double step = 0.0;
+        uint32_t framesLeft = 0;
+    };
+    std::vector<Glide> glides;
+    bool startGlide(Glide& glide);
+
     IPluginHostConnector* hostConnector = nullptr;  // not owned
     const int32_t refreshPeriodBlocks;
     int32_t blockCounter = 0;  // audio thread
@@ -269,6 +289,10 @@ void PluginBase::registerParameterTable(const ParameterRow<Kernel> (&table)[RowC
         registerParameter(std::move(parameter), registrationSampleRate);
     }
     rebuildParameterLists();
+    for (const ParameterRow<Kernel>& row : table) {
+        if (row.glideMs > 0.0 && row.boundDouble)
+            addGlide(row.controlId, &(kernel.*row.boundDouble), row.glideMs);
+    }
 }
 
 #include "PluginFrameLoop.h"

@@ -107,14 +107,25 @@ bool PluginBase::runFrameLoop(AudioBlockInfo& block, FrameCall&& callFrame)
     const FrameClock clock{block.hostTime, 1.0 / sampleRate};
     const uint32_t frameCount = block.frameCount;
     const bool hasAux = frame.auxInputChannelCount + frame.auxOutputChannelCount > 0;
-    if (!hasAux && inputCount == 2 && outputCount == 2)
-        runFixedFrames<2, 2>(frame, block.inputs, block.outputs, frameCount, clock, callFrame);
-    else if (!hasAux && inputCount == 1 && outputCount == 2)
-        runFixedFrames<1, 2>(frame, block.inputs, block.outputs, frameCount, clock, callFrame);
-    else if (!hasAux && inputCount == 1 && outputCount == 1)
-        runFixedFrames<1, 1>(frame, block.inputs, block.outputs, frameCount, clock, callFrame);
-    else
-        runAnyFrames(frame, block, frameCount, clock, callFrame);
+    auto runFrames = [&](auto& call) {
+        if (!hasAux && inputCount == 2 && outputCount == 2)
+            runFixedFrames<2, 2>(frame, block.inputs, block.outputs, frameCount, clock, call);
+        else if (!hasAux && inputCount == 1 && outputCount == 2)
+            runFixedFrames<1, 2>(frame, block.inputs, block.outputs, frameCount, clock, call);
+        else if (!hasAux && inputCount == 1 && outputCount == 1)
+            runFixedFrames<1, 1>(frame, block.inputs, block.outputs, frameCount, clock, call);
+        else
+            runAnyFrames(frame, block, frameCount, clock, call);
+    };
+    if (glides.empty()) {
+        runFrames(callFrame);
+    } else {
+        auto glidingCall = [this, &callFrame](AudioFrameInfo& f) {
+            advanceGlides();
+            callFrame(f);
+        };
+        runFrames(glidingCall);
+    }
     endBlock(block);
     return true;
 }

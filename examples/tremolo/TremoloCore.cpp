@@ -6,9 +6,10 @@
 // One row per parameter, in the order hosts list them and states save them:
 // append, never reorder. A row names the member its value is written into
 // before each block; fields left out keep ParameterRow's defaults (no units,
-// range 0 to 1, default 0, linear taper, two decimals). A list row would set
-// `.kind = ValueKind::StringList, .listText = "A,B,C", .defaultEntry = "A"`
-// and bind an int32_t member with `.boundInt`.
+// range 0 to 1, default 0, linear taper, two decimals, no glide). A list row
+// would set `.kind = ValueKind::StringList, .listText = "A,B,C",
+// .defaultEntry = "A"` and bind an int32_t member with `.boundInt`. Rate and
+// Depth glide to a new value over kGlideMs, so automating them does not zipper.
 const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
     {.controlId = TremoloId::Rate,
      .name = "Rate",
@@ -17,11 +18,13 @@ const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
      .maximum = 12.0,
      .defaultValue = 5.0,
      .taper = TaperKind::Log,
-     .boundDouble = &TremoloCore::rateHz},
+     .boundDouble = &TremoloCore::rateHz,
+     .glideMs = kGlideMs},
     {.controlId = TremoloId::Depth,
      .name = "Depth",
      .defaultValue = 0.5,
-     .boundDouble = &TremoloCore::depth},
+     .boundDouble = &TremoloCore::depth,
+     .glideMs = kGlideMs},
     {.controlId = TremoloId::Spread, .name = "Spread", .boundDouble = &TremoloCore::spread},
 };
 
@@ -35,6 +38,11 @@ TremoloCore::TremoloCore()
     addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
     addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});
     registerParameterTable(kParameterTable);
+    // A meter for hosts to show: the left channel's gain as the block ends.
+    auto meter = std::make_unique<PluginParameter>(TremoloId::Level, "Level", 0.0, 0.0, 0, false);
+    meter->bindVariable(&level, BoundKind::BoundDouble);
+    registerParameter(std::move(meter));
+    rebuildParameterLists();
 }
 
 bool TremoloCore::reset(ResetSettings& settings)
@@ -45,7 +53,7 @@ bool TremoloCore::reset(ResetSettings& settings)
 
 void TremoloCore::boundVariablesRefreshed()
 {
-    phaseIncrement = sampleRate > 0.0 ? rateHz / sampleRate : 0.0;
+    secondsPerFrame = sampleRate > 0.0 ? 1.0 / sampleRate : 0.0;
 }
 
 // 1 at the LFO's top, 1 - depth at its bottom.
@@ -58,6 +66,7 @@ double TremoloCore::gainAt(double lfoPhase) const
 bool TremoloCore::processFrame(AudioFrameInfo& frame)
 {
     const double left = gainAt(phase);
+    level = left;
     frame.outputFrame[0] = static_cast<float>(static_cast<double>(frame.inputFrame[0]) * left);
     if (frame.outputChannelCount > 1 && frame.inputChannelCount > 1) {
         // Spread 1 puts the right LFO half a cycle away: one side loud while
@@ -65,7 +74,8 @@ bool TremoloCore::processFrame(AudioFrameInfo& frame)
         const double right = gainAt(phase + 0.5 * spread);
         frame.outputFrame[1] = static_cast<float>(static_cast<double>(frame.inputFrame[1]) * right);
     }
-    phase += phaseIncrement;
+    // Rate glides frame by frame, so the increment follows it here.
+    phase += rateHz * secondsPerFrame;
     if (phase >= 1.0) phase -= 1.0;
     return true;
 }

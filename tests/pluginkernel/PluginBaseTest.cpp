@@ -573,3 +573,51 @@ TEST(PluginBaseMeters, CollectAndGainReduction)
     EXPECT_TRUE(kernel.hasGainReductionMeter());
     EXPECT_DOUBLE_EQ(kernel.gainReductionAverage(), 0.5);
 }
+
+namespace {
+
+// Outputs its gliding member every frame; the member glides over 4 frames
+// at the 1 kHz the test runs at.
+class GlideKernel final : public PluginBase {
+public:
+    GlideKernel() { registerParameterTable(kTable); }
+    bool processFrame(AudioFrameInfo& frame) override
+    {
+        frame.outputFrame[0] = static_cast<float>(level);
+        return true;
+    }
+    double level = 0.0;
+    static const ParameterRow<GlideKernel> kTable[1];
+};
+
+const ParameterRow<GlideKernel> GlideKernel::kTable[1] = {
+    {.controlId = 1, .name = "Level", .boundDouble = &GlideKernel::level, .glideMs = 4.0},
+};
+
+}  // namespace
+
+TEST(PluginBaseGlide, ARefreshedValueGlidesInEqualStepsButALoadedOneIsSetAtOnce)
+{
+    GlideKernel kernel;
+    ResetSettings settings{1000.0, 32};
+    kernel.reset(settings);
+    kernel.storeParameterValue(1, 0.5);
+    MonoBlock first(std::vector<float>(3, 0.0f));
+    kernel.processBlock(first.block);  // the refresh after a reset: at once
+    EXPECT_EQ(first.output, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+
+    kernel.storeParameterValue(1, 1.0);
+    MonoBlock second(std::vector<float>(3, 0.0f));
+    kernel.processBlock(second.block);
+    EXPECT_EQ(second.output, (std::vector<float>{0.625f, 0.75f, 0.875f}));
+    // The next refresh finds it heading for the same value: it goes on, and lands.
+    MonoBlock third(std::vector<float>(3, 0.0f));
+    kernel.processBlock(third.block);
+    EXPECT_EQ(third.output, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+
+    kernel.storeParameterValue(1, 0.0);
+    kernel.requestRefresh();  // a loaded state
+    MonoBlock loaded(std::vector<float>(2, 0.0f));
+    kernel.processBlock(loaded.block);
+    EXPECT_EQ(loaded.output, (std::vector<float>{0.0f, 0.0f}));
+}
