@@ -61,7 +61,7 @@ bool PluginRunner::validSampleRate(double sampleRate)
 }
 
 PluginRunner::SetupResult PluginRunner::setUp(double sampleRate, uint32_t maxBlockFrames,
-                                               uint32_t bitDepth) noexcept
+                                              uint32_t bitDepth) noexcept
 {
     if (!validSampleRate(sampleRate)) return SetupResult::InvalidSampleRate;
     Setup next{sampleRate, maxBlockFrames > 0 ? maxBlockFrames : kDefaultMaxBlockFrames, bitDepth};
@@ -279,9 +279,9 @@ void PluginRunner::runKernel(const RunnerBlock& block, uint32_t offset, uint32_t
 {
     const uint32_t inputs = std::min(block.inputChannelCount, PluginBase::kMaxFrameChannels);
     const uint32_t outputs = std::min(block.outputChannelCount, PluginBase::kMaxFrameChannels);
-    const uint32_t auxInputs = block.auxInputs != nullptr
-                                   ? std::min(block.auxInputChannelCount, PluginBase::kMaxFrameChannels)
-                                   : 0;
+    const uint32_t auxInputs = block.auxInputs != nullptr ? std::min(block.auxInputChannelCount,
+                                                                     PluginBase::kMaxFrameChannels)
+                                                          : 0;
     AudioBlockInfo info;
     info.inputs = const_cast<float**>(block.inputs);
     info.outputs = const_cast<float**>(block.outputs);

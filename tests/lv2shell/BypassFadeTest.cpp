@@ -43,7 +43,10 @@ constexpr FadeCase kCases[] = {
 };
 
 // The same fade time at every rate: 10 ms.
-uint32_t fadeFrames(double sampleRate) { return static_cast<uint32_t>(std::lround(0.010 * sampleRate)); }
+uint32_t fadeFrames(double sampleRate)
+{
+    return static_cast<uint32_t>(std::lround(0.010 * sampleRate));
+}
 
 // Whole signals, one vector per channel.
 using Channels = std::vector<std::vector<float>>;
@@ -62,7 +65,8 @@ protected:
             const double phase = channel * std::numbers::pi / 3.0;
             for (uint32_t frame = 0; frame < frames; ++frame) {
                 input[channel][frame] = static_cast<float>(
-                    0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * frame / fade.sampleRate + phase));
+                    0.5 *
+                    std::sin(2.0 * std::numbers::pi * 100.0 * frame / fade.sampleRate + phase));
             }
         }
     }
@@ -132,7 +136,8 @@ protected:
         for (uint32_t port = 0; port < controls; ++port) {
             const PluginParameter* parameter = kernel->parameterAt(port);
             lv2.control(port) = static_cast<float>(parameter->defaultActual());
-            if (parameter->controlId() == static_cast<int32_t>(Ids::offOn)) lv2.control(port) = 1.0f;
+            if (parameter->controlId() == static_cast<int32_t>(Ids::offOn))
+                lv2.control(port) = 1.0f;
         }
         lv2.activate();
         std::vector<uint32_t> cuts;

@@ -183,7 +183,8 @@ TEST_F(PluginRunnerTest, BypassCrossfadesBothWaysAndSettlesOnAnExactCopy)
     // Processed up to the switch, then one tenth more of the dry input each
     // frame, then the input itself; the kernel runs until the fade ends.
     for (uint32_t frame = 0; frame < 20; ++frame) {
-        const uint32_t weight = frame < 2 ? kFade : (frame < 2 + kFade ? kFade - 1 - (frame - 2) : 0);
+        const uint32_t weight =
+            frame < 2 ? kFade : (frame < 2 + kFade ? kFade - 1 - (frame - 2) : 0);
         const double processed = weight / static_cast<double>(kFade);
         EXPECT_FLOAT_EQ(out[frame], static_cast<float>(processed + 0.5 * (1.0 - processed)))
             << "frame " << frame;
