@@ -4,6 +4,9 @@
 # Extra arguments go to the configure step (e.g. -DTARROW_BUILD_TESTS=OFF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiler-cache entries keyed on paths inside the checkout, so every build
+# tree here and every other clone of the repository shares them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 ./scripts/install-deps.sh
 
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \

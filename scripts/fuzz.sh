@@ -8,6 +8,9 @@
 #   ./scripts/fuzz.sh 600 fuzz_preset_file   # one target
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiler-cache entries keyed on paths inside the checkout, so every build
+# tree here and every other clone of the repository shares them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 seconds=${1:-60}
 shift || true
 targets=("$@")

@@ -6,6 +6,9 @@
 # page of the docs and leaves the Debian package in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiler-cache entries keyed on paths inside the checkout, so every build
+# tree here and every other clone of the repository shares them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 ./scripts/install-deps.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release

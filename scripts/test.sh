@@ -7,6 +7,9 @@
 # for 60 s (scripts/fuzz.sh) and fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Compiler-cache entries keyed on paths inside the checkout, so every build
+# tree here and every other clone of the repository shares them.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
