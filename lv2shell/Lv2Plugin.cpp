@@ -47,15 +47,15 @@ double Lv2Plugin::portValue(const PluginParameter& parameter, float value)
 
 void Lv2Plugin::connectPort(uint32_t port, void* data) noexcept
 {
-    if (port < ports.enabledPort) {
-        controlBuffers[port] = static_cast<const float*>(data);
+    if (const int64_t control = ports.controlAtPort(port); control >= 0) {
+        controlBuffers[static_cast<size_t>(control)] = static_cast<const float*>(data);
     } else if (port == ports.enabledPort) {
         enabledBuffer = static_cast<const float*>(data);
     } else if (port < ports.firstOutputPort) {
         inputBuffers[port - ports.firstInputPort] = static_cast<float*>(data);
     } else if (port < ports.firstMeterPort) {
         outputBuffers[port - ports.firstOutputPort] = static_cast<float*>(data);
-    } else if (port < ports.portCount) {
+    } else if (port < ports.firstMeterPort + meterBuffers.size()) {
         meterBuffers[port - ports.firstMeterPort] = static_cast<float*>(data);
     }
 }

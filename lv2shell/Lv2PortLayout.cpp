@@ -124,15 +124,29 @@ Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
         (meter ? layout.meterSymbols : layout.controlSymbols).push_back(taken.back());
         (meter ? layout.meters : layout.controls).push_back(parameter);
     }
-    const auto controlCount = static_cast<uint32_t>(layout.controls.size());
-    layout.enabledPort = controlCount;
-    layout.firstInputPort = controlCount + 1;
+    uint32_t originalControls = 0;
+    for (const PluginParameter* control : layout.controls)
+        originalControls += control->appended() ? 0u : 1u;
+    layout.enabledPort = originalControls;
+    layout.firstInputPort = originalControls + 1;
     layout.inputChannels = configuration.inputChannels;
     layout.firstOutputPort = layout.firstInputPort + configuration.inputChannels;
     layout.outputChannels = configuration.outputChannels;
     layout.firstMeterPort = layout.firstOutputPort + configuration.outputChannels;
-    layout.portCount = layout.firstMeterPort + static_cast<uint32_t>(layout.meters.size());
+    uint32_t nextOriginal = 0;
+    uint32_t nextAppended = layout.firstMeterPort + static_cast<uint32_t>(layout.meters.size());
+    for (const PluginParameter* control : layout.controls)
+        layout.controlPorts.push_back(control->appended() ? nextAppended++ : nextOriginal++);
+    layout.portCount = nextAppended;
     return layout;
+}
+
+int64_t Lv2PortLayout::controlAtPort(uint32_t port) const
+{
+    for (size_t index = 0; index < controlPorts.size(); ++index) {
+        if (controlPorts[index] == port) return static_cast<int64_t>(index);
+    }
+    return -1;
 }
 
 }  // namespace Lv2Shell

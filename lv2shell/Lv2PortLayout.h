@@ -55,12 +55,15 @@ std::string slug(const std::string& text);
 // The ports of one configuration. Control inputs come first, one per kernel
 // parameter that is not a meter, in registration order; then the bypass
 // (designated lv2:enabled, 1 = processing); then the audio inputs and
-// outputs; last, one control output per meter, in registration order.
+// outputs; then one control output per meter, in registration order; last,
+// the control inputs of parameters appended after the first release, so the
+// ports an earlier release had keep their indices.
 struct Lv2PortLayout {
     static constexpr const char* kEnabledSymbol = "enabled";
 
     std::vector<const PluginParameter*> controls;  // not owned: the kernel's
     std::vector<std::string> controlSymbols;
+    std::vector<uint32_t> controlPorts;          // each control's port index
     std::vector<const PluginParameter*> meters;  // not owned: the kernel's
     std::vector<std::string> meterSymbols;
     uint32_t enabledPort = 0;
@@ -72,6 +75,8 @@ struct Lv2PortLayout {
     uint32_t portCount = 0;
 
     static Lv2PortLayout forKernel(const PluginBase& kernel, const Lv2Configuration& configuration);
+    // The position in `controls` of the control at `port`, or -1.
+    int64_t controlAtPort(uint32_t port) const;
 };
 
 // A port symbol from a parameter's name: a C identifier in lower case, never

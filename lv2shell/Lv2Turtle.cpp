@@ -168,7 +168,7 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
     };
     for (size_t control = 0; control < layout.controls.size(); ++control) {
         nextPort();
-        writeControlPort(out, static_cast<uint32_t>(control), layout.controlSymbols[control],
+        writeControlPort(out, layout.controlPorts[control], layout.controlSymbols[control],
                          *layout.controls[control]);
     }
     nextPort();

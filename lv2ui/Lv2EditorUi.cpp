@@ -143,25 +143,24 @@ uint32_t Lv2EditorUi::window() const
     return platform ? platform->getWindow() : 0;
 }
 
-int64_t Lv2EditorUi::portOf(uint32_t controlId) const
+int64_t Lv2EditorUi::controlOf(uint32_t controlId) const
 {
-    for (size_t port = 0; port < layout.controls.size(); ++port) {
-        if (static_cast<uint32_t>(layout.controls[port]->controlId()) == controlId)
-            return static_cast<int64_t>(port);
+    for (size_t control = 0; control < layout.controls.size(); ++control) {
+        if (static_cast<uint32_t>(layout.controls[control]->controlId()) == controlId)
+            return static_cast<int64_t>(control);
     }
     return -1;
 }
 
 void Lv2EditorUi::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
 {
-    if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr ||
-        port >= layout.controls.size())
-        return;
+    const int64_t control = layout.controlAtPort(port);
+    if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr || control < 0) return;
     float value = 0.f;
     std::memcpy(&value, buffer, sizeof value);
     if (std::isnan(value)) return;
-    portValues[port] = value;
-    const int32_t controlId = layout.controls[port]->controlId();
+    portValues[static_cast<size_t>(control)] = value;
+    const int32_t controlId = layout.controls[static_cast<size_t>(control)]->controlId();
     if (ParameterBinding* binding = findBinding(controlId))
         binding->pushValueToControls(value, nullptr);
     if (controlId == SCALE_GUI_SIZE && getFrame()) {
@@ -181,41 +180,44 @@ bool Lv2EditorUi::resizeWindow(double, double, double right, double bottom)
 
 void Lv2EditorUi::reportControlChange(uint32_t controlId, double actualValue, double)
 {
-    const int64_t port = portOf(controlId);
-    if (port < 0 || std::isnan(actualValue)) return;
-    const PluginParameter& parameter = *layout.controls[static_cast<size_t>(port)];
+    const int64_t control = controlOf(controlId);
+    if (control < 0 || std::isnan(actualValue)) return;
+    const auto index = static_cast<size_t>(control);
+    const PluginParameter& parameter = *layout.controls[index];
     const auto value = static_cast<float>(
         std::fmin(std::fmax(actualValue, parameter.minimum()), parameter.maximum()));
-    portValues[static_cast<size_t>(port)] = value;
-    write(controller, static_cast<uint32_t>(port), sizeof value, 0, &value);
+    portValues[index] = value;
+    write(controller, layout.controlPorts[index], sizeof value, 0, &value);
 }
 
 void Lv2EditorUi::beginEditGesture(uint32_t controlId)
 {
-    const int64_t port = portOf(controlId);
-    if (host.touch && port >= 0)
-        host.touch->touch(host.touch->handle, static_cast<uint32_t>(port), true);
+    const int64_t control = controlOf(controlId);
+    if (host.touch && control >= 0)
+        host.touch->touch(host.touch->handle, layout.controlPorts[static_cast<size_t>(control)],
+                          true);
 }
 
 void Lv2EditorUi::endEditGesture(uint32_t controlId)
 {
-    const int64_t port = portOf(controlId);
-    if (host.touch && port >= 0)
-        host.touch->touch(host.touch->handle, static_cast<uint32_t>(port), false);
+    const int64_t control = controlOf(controlId);
+    if (host.touch && control >= 0)
+        host.touch->touch(host.touch->handle, layout.controlPorts[static_cast<size_t>(control)],
+                          false);
 }
 
 double Lv2EditorUi::queryNormalizedValue(uint32_t controlId)
 {
-    const int64_t port = portOf(controlId);
-    if (port < 0) return 0.0;
-    return layout.controls[static_cast<size_t>(port)]->toNormalized(
-        static_cast<double>(portValues[static_cast<size_t>(port)]));
+    const int64_t control = controlOf(controlId);
+    if (control < 0) return 0.0;
+    return layout.controls[static_cast<size_t>(control)]->toNormalized(
+        static_cast<double>(portValues[static_cast<size_t>(control)]));
 }
 
 double Lv2EditorUi::queryActualValue(uint32_t controlId)
 {
-    const int64_t port = portOf(controlId);
-    return port < 0 ? 0.0 : static_cast<double>(portValues[static_cast<size_t>(port)]);
+    const int64_t control = controlOf(controlId);
+    return control < 0 ? 0.0 : static_cast<double>(portValues[static_cast<size_t>(control)]);
 }
 
 }  // namespace Lv2Ui

@@ -90,12 +90,13 @@ private:
                 Lv2Shell::Lv2PortLayout layout, LV2UI_Write_Function write,
                 LV2UI_Controller controller, const HostFeatures& host);
     bool openInParent();
-    // The control port of a parameter id; -1 when the id has none.
-    int64_t portOf(uint32_t controlId) const;
+    // The position in the layout's controls of a parameter id (its port is
+    // layout.controlPorts at that position); -1 when the id has none.
+    int64_t controlOf(uint32_t controlId) const;
 
     const PluginBase& kernel;  // only for the parameter table
     Lv2Shell::Lv2PortLayout layout;
-    std::vector<float> portValues;  // the last value of each control port, actual
+    std::vector<float> portValues;  // the last value of each control, actual
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     HostFeatures host;

@@ -43,6 +43,11 @@ struct ParameterRow {
     // per frame; the time is the smoother's, in ms.
     bool smoothing = false;
     double smoothingTimeMs = 100.0;
+    // A parameter added after the plug-in was first released: its value is
+    // saved after everything an earlier state holds, and LV2 publishes it
+    // after every port an earlier release had, so stored projects and port
+    // indices keep meaning what they meant. Append such rows at the end.
+    bool appended = false;
     // Glide: above 0, a bound double member does not step to a new value at
     // a refresh but moves there in equal steps over this many ms, one step
     // per frame of the base's frame loop. A refresh a reset or a loaded state

@@ -283,6 +283,7 @@ void PluginBase::registerParameterTable(const ParameterRow<Kernel> (&table)[RowC
             parameter->setSmoothingOn(row.smoothing);
             parameter->setSmoothingTimeMs(row.smoothingTimeMs);
         }
+        parameter->setAppended(row.appended);
         if (row.boundDouble)
             parameter->bindVariable(&(kernel.*row.boundDouble), BoundKind::BoundDouble);
         if (row.boundInt) parameter->bindVariable(&(kernel.*row.boundInt), BoundKind::BoundInt);

@@ -123,6 +123,7 @@ PluginParameter::PluginParameter(const PluginParameter& source)
       precision_(source.precision_),
       listEntries_(source.listEntries_),
       listText_(source.listText_),
+      appended_(source.appended_),
       meterControl_(source.meterControl_),
       meterAttackMs_(source.meterAttackMs_),
       meterReleaseMs_(source.meterReleaseMs_),

@@ -127,6 +127,10 @@ public:
     }
 
     // --- configuration, set by the owner before registration -----------------
+    // Added after the first release: saved and published after the original
+    // parameters (ParameterRow::appended).
+    bool appended() const { return appended_; }
+    void setAppended(bool appended) { appended_ = appended; }
     bool showUnits() const { return showUnits_; }
     void setShowUnits(bool show) { showUnits_ = show; }
     bool smoothingOn() const { return smoothingOn_; }
@@ -227,6 +231,7 @@ private:
     std::vector<std::string> listEntries_;
     std::string listText_;  // the entries joined with commas
     bool showUnits_ = true;
+    bool appended_ = false;
     bool meterControl_ = false;
     double meterAttackMs_ = 10.0;
     double meterReleaseMs_ = 500.0;

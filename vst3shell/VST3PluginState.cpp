@@ -1,8 +1,11 @@
 // The component state of VST3Plugin: an 8-byte format word (written as 0,
-// ignored when read), the actual value of every kernel parameter as a double
-// in the kernel's registration order, and a 2-byte bypass flag, all little-
-// endian. Values are matched to parameters by position: the stream carries no
-// ids and no count.
+// ignored when read), the actual value of every original kernel parameter as
+// a double in the kernel's registration order, a 2-byte bypass flag, then the
+// value of every parameter added after the first release (appended), all
+// little-endian. Values are matched to parameters by position: the stream
+// carries no ids and no count. A build that knows fewer parameters reads what
+// it knows and ignores the rest; a state that ends after the bypass flag (an
+// earlier build's) leaves the appended parameters as they are.
 
 #include "VST3Plugin.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Steinberg {
 namespace Vst {
@@ -17,9 +21,29 @@ namespace PluginShell {
 
 namespace {
 
-// Reads a state stream in order: the format word, one value per kernel
-// parameter (handed to `apply` with its position) and the bypass flag. False
-// when the stream ends early; values read before that were applied.
+// The parameters' positions in the order the stream holds their values, and
+// how many come before the bypass flag.
+struct StateOrder {
+    std::vector<uint32_t> positions;
+    size_t beforeBypass = 0;
+
+    explicit StateOrder(const PluginBase& kernel)
+    {
+        for (bool appended : {false, true}) {
+            for (uint32_t position = 0; position < kernel.parameterCount(); ++position) {
+                const PluginParameter* parameter = kernel.parameterAt(position);
+                if (parameter != nullptr && parameter->appended() == appended)
+                    positions.push_back(position);
+            }
+            if (!appended) beforeBypass = positions.size();
+        }
+    }
+};
+
+// Reads a state stream in order: the format word, one value per original
+// kernel parameter (handed to `apply` with its position), the bypass flag
+// and the appended parameters' values. False when the stream ends before the
+// bypass flag; values read before that were applied.
 template <typename ApplyValue>
 bool readStateStream(IBStream* state, const PluginBase& kernel, ApplyValue apply, bool& bypass)
 {
@@ -28,19 +52,24 @@ bool readStateStream(IBStream* state, const PluginBase& kernel, ApplyValue apply
     if (!streamer.readInt64(formatWord)) {
         return false;
     }
-    const uint32_t count = kernel.parameterCount();
-    for (uint32_t position = 0; position < count; ++position) {
+    const StateOrder order(kernel);
+    for (size_t index = 0; index <= order.positions.size(); ++index) {
+        if (index == order.beforeBypass) {
+            int16 bypassWord = 0;
+            if (!streamer.readInt16(bypassWord)) {
+                return false;
+            }
+            bypass = bypassWord != 0;
+        }
+        if (index == order.positions.size()) {
+            break;
+        }
         double stored = 0.0;
         if (!streamer.readDouble(stored)) {
-            return false;
+            return index >= order.beforeBypass;  // an earlier build's state ends after the flag
         }
-        apply(position, stored);
+        apply(order.positions[index], stored);
     }
-    int16 bypassWord = 0;
-    if (!streamer.readInt16(bypassWord)) {
-        return false;
-    }
-    bypass = bypassWord != 0;
     return true;
 }
 
@@ -59,16 +88,21 @@ tresult PLUGIN_API VST3Plugin::getState(IBStream* state)
         return kResultFalse;
     }
     const PluginBase& kernel = runner->kernel();
-    const uint32_t count = kernel.parameterCount();
-    for (uint32_t position = 0; position < count; ++position) {
-        const PluginParameter* parameter = kernel.parameterAt(position);
-        const double value = parameter != nullptr ? static_cast<double>(parameter->value()) : 0.0;
+    const StateOrder order(kernel);
+    for (size_t index = 0; index <= order.positions.size(); ++index) {
+        if (index == order.beforeBypass && !streamer.writeInt16(runner->bypassed() ? 1 : 0)) {
+            return kResultFalse;
+        }
+        if (index == order.positions.size()) {
+            break;
+        }
+        const double value =
+            static_cast<double>(kernel.parameterAt(order.positions[index])->value());
         if (!streamer.writeDouble(value)) {
             return kResultFalse;
         }
     }
-    const int16 bypassWord = runner->bypassed() ? 1 : 0;
-    return streamer.writeInt16(bypassWord) ? kResultOk : kResultFalse;
+    return kResultOk;
 }
 
 tresult PLUGIN_API VST3Plugin::setState(IBStream* state)
