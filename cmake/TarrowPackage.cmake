@@ -7,7 +7,7 @@
 # Linux only, like the LV2 shell; included at the end of the top-level file,
 # once every exported target exists.
 
-set(exported tarrow_kernel tarrow_vst3sdk tarrow_vst3sdk_missing tarrow_vst3sdk_moduleentry
+set(exported tarrow_kernel tarrow_identity tarrow_vst3sdk tarrow_vst3sdk_missing tarrow_vst3sdk_moduleentry
   tarrow_toolkit tarrow_toolkit_x11 tarrow_editor tarrow_custom_views tarrow_custom_views_registration
   tarrow_vst3shell tarrow_lv2shell tarrow-moduleinfo)
 if(TARGET tarrow_lv2ui)

@@ -51,9 +51,9 @@ done < <(find "$work" -mindepth 1 -depth -print0)
 # The template's class id, wherever it is stated: a new plug-in must never
 # reuse it, since hosts tell plug-ins apart by it.
 old_id=$(find "$work" -type f -exec perl -0777 -ne \
-  'print "$1\n" while /kClassIdText[^"]{0,80}"(\{[0-9A-Fa-f-]{36}\})"/g' {} + | sort -u)
+  'print "$1\n" while /classIdText[^"]{0,80}"(\{[0-9A-Fa-f-]{36}\})"/g' {} + | sort -u)
 if [[ $(printf '%s' "$old_id" | grep -c .) -ne 1 ]]; then
-  echo "new-effect.sh: expected one kClassIdText in $template, found: ${old_id:-none}" >&2
+  echo "new-effect.sh: expected one classIdText in $template, found: ${old_id:-none}" >&2
   exit 1
 fi
 new_id="{$(tr -d '\n' < /proc/sys/kernel/random/uuid)}"

@@ -27,10 +27,6 @@ const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
 
 TremoloCore::TremoloCore()
 {
-    description.pluginName = kName;
-    description.shortName = kShortName;
-    description.vendorName = kVendor;
-    description.pluginType = kPluginType;
     // Exactly the layouts processFrame handles.
     addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
     addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});

@@ -5,13 +5,14 @@
 // shifts the right channel's LFO so the sound moves between the speakers.
 // Mono and stereo, no editor.
 //
-// What a kernel writes: its identity (the constants below), a parameter
-// table (TremoloCore.cpp) and processFrame. PluginBase does the rest: it
-// keeps the sample rate, copies every parameter into its bound member before
-// each block (a kernel that wants fewer refreshes declares
-// kRefreshPeriodBlocks and passes it to the base's constructor), and runs the
-// frame loop. This one adds only what its LFO needs of its own: a phase that
-// restarts with each reset and a per-frame increment worked out from Rate.
+// What a kernel writes: a parameter table (TremoloCore.cpp) and
+// processFrame; who the plug-in is, its registration states
+// (TremoloRegistration.cpp). PluginBase does the rest: it keeps the sample
+// rate, copies every parameter into its bound member before each block (a
+// kernel that wants fewer refreshes declares kRefreshPeriodBlocks and passes
+// it to the base's constructor), and runs the frame loop. This one adds only
+// a phase of its own, which restarts with each reset and advances by a
+// per-frame increment worked out from Rate.
 
 #include "PluginBase.h"
 
@@ -23,16 +24,6 @@ enum : int32_t { Rate = 0, Depth = 1, Spread = 2 };
 
 class TremoloCore final : public PluginBase {
 public:
-    // The identity, stated once: the registration and the description read it.
-    static constexpr const char* kName = "Tarrow Tremolo";
-    static constexpr const char* kShortName = "Tremolo";
-    static constexpr const char* kVendor = "Brightmoss Labs";
-    static constexpr const char* kVendorWebAddress = "https://www.brightmosslabs.com";
-    static constexpr const char* kVendorContactAddress = "mailto:support@brightmosslabs.com";
-    // Hosts store this id in their projects: it must never change.
-    static constexpr const char* kClassIdText = "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}";
-    static constexpr PluginType kPluginType = PluginTypes::kEffect;
-
     TremoloCore();
 
     // One frame, on the audio thread: reads only members, allocates nothing.
