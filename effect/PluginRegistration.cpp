@@ -20,6 +20,7 @@ const PluginRegistration& pluginRegistration()
         // Hosts store this id in their projects: it must never change.
         .classIdText = "{fa5a8bc5-d972-4096-a815-c8273ad1b948}",
         .subCategories = "FX|Guitar",
+        .lv2Class = "ReverbPlugin",
         .version = TARROW_VERSION,
         .pluginType = PluginTypes::kEffect,
         .inputBusName = "Stereo Input",

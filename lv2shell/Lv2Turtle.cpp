@@ -42,33 +42,12 @@ const char* lv2Unit(const std::string& units)
 
 std::string uriRef(const std::string& uri) { return "<" + uri + ">"; }
 
-// The LV2 plug-in classes the registration's browser categories name, as
-// " , lv2:XPlugin" for each ("Fx|Reverb" gives lv2:ReverbPlugin).
-std::string pluginClasses(const char* subCategories)
+// The plug-in's classes after lv2:Plugin: " , lv2:<class>" for the class its
+// registration names, nothing when it names none.
+std::string pluginClass(const char* lv2Class)
 {
-    struct ClassRow {
-        const char* category;
-        const char* lv2Class;
-    };
-    static constexpr ClassRow kClasses[] = {
-        {"Reverb", "lv2:ReverbPlugin"},
-        {"Delay", "lv2:DelayPlugin"},
-        {"Modulation", "lv2:ModulatorPlugin"},
-        {"Dynamics", "lv2:DynamicsPlugin"},
-        {"EQ", "lv2:EQPlugin"},
-        {"Filter", "lv2:FilterPlugin"},
-        {"Distortion", "lv2:DistortionPlugin"},
-        {"Spatial", "lv2:SpatialPlugin"},
-    };
-    std::string classes;
-    std::istringstream categories(subCategories ? subCategories : "");
-    std::string category;
-    while (std::getline(categories, category, '|')) {
-        for (const ClassRow& row : kClasses) {
-            if (category == row.category) classes.append(" , ").append(row.lv2Class);
-        }
-    }
-    return classes;
+    if (lv2Class == nullptr || *lv2Class == '\0') return "";
+    return std::string(" , lv2:") + lv2Class;
 }
 
 void writeControlPort(std::ostream& out, uint32_t index, const std::string& symbol,
@@ -127,15 +106,21 @@ void writeAudioPort(std::ostream& out, uint32_t index, bool input, uint32_t chan
         << "        lv2:name " << turtleString(name) << "\n";
 }
 
-void writePlugin(std::ostream& out, const PluginRegistration& registration,
-                 const PluginBase& kernel, const Lv2Configuration& configuration,
-                 const Lv2Version& version)
+// The project every configuration of the plug-in belongs to: the plug-in URIs
+// without their configuration's part.
+std::string projectUri(const PluginRegistration& registration)
 {
-    const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
-    out << uriRef(pluginUri(registration, configuration)) << "\n"
-        << "    a lv2:Plugin , doap:Project" << pluginClasses(registration.subCategories) << " ;\n"
-        << "    doap:name "
-        << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
+    const std::string plugin = pluginUri(registration, allConfigurations().front());
+    return plugin.substr(0, plugin.find_last_of("/:"));
+}
+
+// The plug-ins' maintainer is stated on their project, the one subject the
+// doap vocabulary allows it on (hosts look there for a plug-in's author).
+void writeProject(std::ostream& out, const PluginRegistration& registration)
+{
+    out << uriRef(projectUri(registration)) << "\n"
+        << "    a doap:Project ;\n"
+        << "    doap:name " << turtleString(registration.pluginName) << " ;\n"
         << "    doap:maintainer [\n"
         << "        foaf:name " << turtleString(registration.vendorName);
     if (registration.vendorWebAddress && *registration.vendorWebAddress) {
@@ -144,7 +129,19 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
     if (registration.vendorContactAddress && *registration.vendorContactAddress) {
         out << " ;\n        foaf:mbox " << uriRef(registration.vendorContactAddress);
     }
-    out << "\n    ] ;\n"
+    out << "\n    ] .\n\n";
+}
+
+void writePlugin(std::ostream& out, const PluginRegistration& registration,
+                 const PluginBase& kernel, const Lv2Configuration& configuration,
+                 const Lv2Version& version)
+{
+    const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
+    out << uriRef(pluginUri(registration, configuration)) << "\n"
+        << "    a lv2:Plugin" << pluginClass(registration.lv2Class) << " ;\n"
+        << "    doap:name "
+        << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
+        << "    lv2:project " << uriRef(projectUri(registration)) << " ;\n"
         << "    lv2:minorVersion " << version.minor << " ;\n"
         << "    lv2:microVersion " << version.micro << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
@@ -251,6 +248,7 @@ std::string pluginTurtle(const PluginRegistration& registration, const PluginBas
 {
     std::ostringstream out;
     out << kPrefixes;
+    writeProject(out, registration);
     for (const Lv2Configuration* configuration : publishedConfigurations(kernel)) {
         writePlugin(out, registration, kernel, *configuration, version);
     }

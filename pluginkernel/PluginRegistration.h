@@ -34,6 +34,10 @@ struct PluginRegistration {
     // Hosts store it in their projects: it must never change.
     const char* classIdText;
     const char* subCategories;  // the host's browser categories, e.g. "Fx|Reverb"
+    // The plug-in's class in the LV2 core vocabulary, without its prefix
+    // ("ReverbPlugin", "ModulatorPlugin", ...), which LV2 hosts file it under;
+    // null or "" for none but lv2:Plugin.
+    const char* lv2Class;
     const char* version;  // the product version, "major.minor.patch" (TARROW_VERSION)
     PluginType pluginType;
     const char* inputBusName;      // the main input (effects only)

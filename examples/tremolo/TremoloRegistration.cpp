@@ -1,7 +1,7 @@
 // The plug-in as every format shell, tool and test sees it: its identity,
 // stated here once, and the one way to make its kernel. A copy for a new
 // effect keeps the vendor and version (the build's) and states its own name,
-// class id and categories, and, when it has an editor, the UI
+// class id, categories and LV2 class, and, when it has an editor, the UI
 // description's name.
 
 #include "PluginRegistration.h"
@@ -23,6 +23,7 @@ const PluginRegistration& pluginRegistration()
         // Hosts store this id in their projects: it must never change.
         .classIdText = "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}",
         .subCategories = "Fx|Modulation",
+        .lv2Class = "ModulatorPlugin",
         .version = TARROW_VERSION,
         .pluginType = PluginTypes::kEffect,
         .inputBusName = "Stereo Input",

@@ -87,6 +87,7 @@ TEST(PluginRegistration, StatesTheIdentityHostsStore)
     EXPECT_EQ(std::string(registration.vendorWebAddress).rfind("https://", 0), 0u);
     EXPECT_EQ(std::string(registration.vendorContactAddress).rfind("mailto:", 0), 0u);
     EXPECT_EQ(registration.pluginType, PluginTypes::kEffect);
+    EXPECT_STREQ(registration.lv2Class, "ReverbPlugin");
 }
 
 TEST(PluginDescription, ProcessingAndChannelPairs)
