@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace Lv2Shell {
@@ -172,11 +173,14 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
 
 }  // namespace
 
-bool parseProjectVersion(const std::string& text, Lv2Version& version)
+bool lv2VersionFor(const std::string& projectVersion, Lv2Version& version)
 {
+    constexpr uint64_t kMajorStep = 1000;
+    constexpr uint32_t kLastMinor = 499;  // 2 * minor stays below kMajorStep
+    constexpr uint64_t kLargestMinorVersion = std::numeric_limits<int32_t>::max();
     uint32_t parts[3] = {};
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
+    const char* at = projectVersion.data();
+    const char* end = projectVersion.data() + projectVersion.size();
     for (int part = 0; part < 3; ++part) {
         if (part > 0) {
             if (at == end || *at != '.') return false;
@@ -187,8 +191,13 @@ bool parseProjectVersion(const std::string& text, Lv2Version& version)
         at = next;
     }
     if (at != end) return false;
-    version.minor = parts[1];
-    version.micro = parts[2];
+    const auto [major, minor, patch] = parts;
+    const uint64_t minorVersion = kMajorStep * major + 2u * uint64_t{minor};
+    if (minor > kLastMinor || minorVersion == 0 || minorVersion > kLargestMinorVersion) {
+        return false;
+    }
+    version.minor = static_cast<uint32_t>(minorVersion);
+    version.micro = patch;
     return true;
 }
 

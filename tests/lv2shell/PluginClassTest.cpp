@@ -1,8 +1,11 @@
 // The built LV2 bundles as a host's plug-in browser files them: lilv, with the
 // LV2 vocabularies installed on the system beside the bundles (as Ardour and
 // every lilv host load them), gives each plug-in the class its registration
-// names, under that class's own label, and the vendor as its author (stated
-// on its project).
+// names, under that class's own label, the vendor as its author (stated on
+// its project), and the release version the product's version maps to,
+// which hosts do not hide as a development release.
+
+#include "Lv2Turtle.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -57,12 +60,29 @@ protected:
         fs::remove_all(folder);
     }
 
+    // The plug-in's integer value of a property; -1 when it has none.
+    int integerOf(const LilvPlugin* plugin, const char* predicateUri)
+    {
+        LilvNode* predicate = lilv_new_uri(world, predicateUri);
+        LilvNode* value = lilv_world_get(world, lilv_plugin_get_uri(plugin), predicate, nullptr);
+        lilv_node_free(predicate);
+        EXPECT_TRUE(value != nullptr && lilv_node_is_int(value)) << predicateUri;
+        const int number =
+            value != nullptr && lilv_node_is_int(value) ? lilv_node_as_int(value) : -1;
+        lilv_node_free(value);
+        return number;
+    }
+
     fs::path folder;
     LilvWorld* world = nullptr;
 };
 
-TEST_F(Lv2PluginClassTest, EveryPluginHasItsClassAndAuthor)
+TEST_F(Lv2PluginClassTest, EveryPluginHasItsClassAuthorAndAReleaseVersion)
 {
+    Lv2Shell::Lv2Version release;
+    ASSERT_TRUE(Lv2Shell::lv2VersionFor(TARROW_VERSION, release));
+    ASSERT_NE(release.minor, 0u);
+    ASSERT_EQ(release.minor % 2, 0u);
     for (const BundleCase& bundle : kBundles) {
         SCOPED_TRACE(bundle.folder);
         const std::string bundleUri =
@@ -83,6 +103,8 @@ TEST_F(Lv2PluginClassTest, EveryPluginHasItsClassAndAuthor)
             LilvNode* author = lilv_plugin_get_author_name(plugin);
             EXPECT_STREQ(author != nullptr ? lilv_node_as_string(author) : "", TARROW_VENDOR_NAME);
             lilv_node_free(author);
+            EXPECT_EQ(integerOf(plugin, LV2_CORE__minorVersion), static_cast<int>(release.minor));
+            EXPECT_EQ(integerOf(plugin, LV2_CORE__microVersion), static_cast<int>(release.micro));
         }
         EXPECT_EQ(found, bundle.plugins);
     }
