@@ -44,7 +44,7 @@ void TremoloCore::boundVariablesRefreshed()
     phaseIncrement = sampleRate > 0.0 ? rateHz / sampleRate : 0.0;
 }
 
-// 1 at the LFO's top, 1 - depth at its bottom.
+// 1 at the top of the cycle, 1 - depth at its bottom.
 double TremoloCore::gainAt(double lfoPhase) const
 {
     const double lfo = 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * lfoPhase);
@@ -56,7 +56,7 @@ bool TremoloCore::processFrame(AudioFrameInfo& frame)
     const double left = gainAt(phase);
     frame.outputFrame[0] = static_cast<float>(static_cast<double>(frame.inputFrame[0]) * left);
     if (frame.outputChannelCount > 1 && frame.inputChannelCount > 1) {
-        // Spread 1 puts the right LFO half a cycle away: one side loud while
+        // Spread 1 puts the right channel half a cycle away: one side loud while
         // the other is quiet.
         const double right = gainAt(phase + 0.5 * spread);
         frame.outputFrame[1] = static_cast<float>(static_cast<double>(frame.inputFrame[1]) * right);

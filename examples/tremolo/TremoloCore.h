@@ -1,9 +1,9 @@
 #pragma once
 
-// A stereo tremolo, the smallest useful kernel on the framework and the
-// template for a new effect: a sine LFO scales the signal's level; Spread
-// shifts the right channel's LFO so the sound moves between the speakers.
-// Mono and stereo, no editor.
+// Tremolo: a stereo tremolo, the smallest useful kernel on the framework
+// and the template for a new effect. A sine LFO scales the signal's level;
+// Spread shifts the right channel's LFO so the sound moves between the
+// speakers. Mono and stereo, no editor.
 //
 // What a kernel writes: a parameter table (TremoloCore.cpp) and
 // processFrame; who the plug-in is, its registration states
@@ -28,7 +28,7 @@ public:
 
     // One frame, on the audio thread: reads only members, allocates nothing.
     bool processFrame(AudioFrameInfo& frame) override;
-    // Restarts the LFO, then lets the base keep the new sample rate.
+    // Restarts the phase, then lets the base keep the new sample rate.
     bool reset(ResetSettings& settings) override;
     // Rate or the sample rate may have changed: a new phase increment.
     void boundVariablesRefreshed() override;
@@ -41,7 +41,7 @@ private:
     double depth = 0.5;
     double spread = 0.0;
 
-    double phase = 0.0;           // of the left channel's LFO, in cycles [0, 1)
+    double phase = 0.0;           // the left channel's, in cycles [0, 1)
     double phaseIncrement = 0.0;  // cycles per frame
 
     static const ParameterRow<TremoloCore> kParameterTable[];
