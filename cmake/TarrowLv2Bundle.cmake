@@ -1,6 +1,8 @@
 # tarrow_add_lv2_bundle(NAME <name> KERNEL <library> [PRESETS <table.tsv>]
 #                       [UI_DESCRIPTION <file.uidesc>])
 #
+# The LV2 part of tarrow_add_plugin (TarrowPlugin.cmake), which a plug-in's
+# folder calls instead.
 # Builds <name>.lv2 in the build tree from the LV2 shell and one kernel
 # library, which must define pluginRegistration() (PluginRegistration.h):
 # <name>.lv2/<name>.so exporting exactly lv2_descriptor, and the Turtle files
@@ -16,11 +18,13 @@
 # tests run over.
 # With a UI description the bundle also gets the editor as an LV2 UI
 # (TarrowLv2Ui.cmake), declared in the manifest.
+include(TarrowArguments)
 include(TarrowLv2Ui)
 include(TarrowBundleList)
 include(TarrowPrograms)
 function(tarrow_add_lv2_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;PRESETS;UI_DESCRIPTION" "")
+  tarrow_refuse_unknown_arguments(tarrow_add_lv2_bundle BUNDLE NAME KERNEL PRESETS UI_DESCRIPTION)
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
     message(FATAL_ERROR "tarrow_add_lv2_bundle needs NAME and KERNEL")
   endif()

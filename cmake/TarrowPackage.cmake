@@ -1,13 +1,13 @@
 # The build tree as a CMake package, for an effect built outside it against
 # the libraries and tools already built here (no second build of the
 # framework): a project sets Tarrow_DIR to this build tree, calls
-# find_package(Tarrow CONFIG REQUIRED) and then uses tarrow_add_vst3_bundle
-# and tarrow_add_lv2_bundle as the examples do. Its bundles land in its own
+# find_package(Tarrow CONFIG REQUIRED) and then uses tarrow_add_plugin as the
+# examples do. Its bundles land in its own
 # build tree, listed for the generic bundle tests (TarrowBundleList.cmake).
 # Linux only, like the LV2 shell; included at the end of the top-level file,
 # once every exported target exists.
 
-set(exported tarrow_kernel tarrow_vst3sdk tarrow_vst3sdk_missing tarrow_vst3sdk_moduleentry
+set(exported tarrow_kernel tarrow_identity tarrow_vst3sdk tarrow_vst3sdk_missing tarrow_vst3sdk_moduleentry
   tarrow_toolkit tarrow_toolkit_x11 tarrow_editor tarrow_custom_views tarrow_custom_views_registration
   tarrow_vst3shell tarrow_lv2shell tarrow-moduleinfo)
 if(TARGET tarrow_lv2ui)
@@ -61,6 +61,5 @@ set(TARROW_LV2_VOCABULARY_DIR \"${TARROW_LV2_VOCABULARY_DIR}\")
 include(TarrowCompileSettings)
 include(TarrowWarnings)
 include(TarrowSanitizers)
-include(TarrowVst3Bundle)
-include(TarrowLv2Bundle)
+include(TarrowPlugin)
 ")

@@ -7,9 +7,12 @@
 # system-library leak suppressions (tests/support), compiled with our warnings
 # (VST3: the variant for code that includes the SDK's headers), its cases
 # registered with ctest under the given labels.
+include(TarrowArguments)
 function(tarrow_add_gtest)
   cmake_parse_arguments(PARSE_ARGV 0 TEST "VST3" "NAME;TIMEOUT"
     "SOURCES;LIBRARIES;DEFINITIONS;INCLUDES;DEPENDS;LABELS")
+  tarrow_refuse_unknown_arguments(tarrow_add_gtest TEST NAME SOURCES LIBRARIES DEFINITIONS
+    INCLUDES DEPENDS LABELS TIMEOUT VST3)
   add_executable(${TEST_NAME} ${TEST_SOURCES})
   target_link_libraries(${TEST_NAME} PRIVATE ${TEST_LIBRARIES} tarrow_leak_suppressions
     GTest::gtest GTest::gtest_main)

@@ -1,5 +1,7 @@
 # tarrow_add_vst3_bundle(NAME <name> KERNEL <library> [DESCRIPTION <file.uidesc>])
 #
+# The VST 3 part of tarrow_add_plugin (TarrowPlugin.cmake), which a plug-in's
+# folder calls instead.
 # Builds <name>.vst3 in the build tree from the VST 3 shell and one kernel
 # library, which must define pluginRegistration() (PluginRegistration.h):
 #   Linux:   <name>.vst3/Contents/x86_64-linux/<name>.so, with the UI
@@ -16,10 +18,12 @@
 # Every bundle goes on the build's list of VST 3 bundles (TarrowBundleList.cmake)
 # with the facts its kernel states (tests/support/BundleFactsMain.cpp), which
 # the generic bundle tests hold the loaded bundle to.
+include(TarrowArguments)
 include(TarrowBundleList)
 include(TarrowPrograms)
 function(tarrow_add_vst3_bundle)
   cmake_parse_arguments(PARSE_ARGV 0 BUNDLE "" "NAME;KERNEL;DESCRIPTION" "")
+  tarrow_refuse_unknown_arguments(tarrow_add_vst3_bundle BUNDLE NAME KERNEL DESCRIPTION)
   if(NOT BUNDLE_NAME OR NOT BUNDLE_KERNEL)
     message(FATAL_ERROR "tarrow_add_vst3_bundle needs NAME and KERNEL")
   endif()

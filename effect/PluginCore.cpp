@@ -2,7 +2,6 @@
 
 #include "FlushDenormals.h"
 #include "HostTimeAdvance.h"
-#include "PluginIdentity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,28 +69,16 @@ void PluginCore::updateBlockConstants()
 
 PluginCore::~PluginCore() = default;
 
+// What the instance does; who it is, the registration says
+// (PluginRegistration.cpp).
 void PluginCore::fillDescription()
 {
-    description.pluginName = PluginIdentity::kPluginName;
-    description.shortName = PluginIdentity::kShortName;
-    description.vendorName = PluginIdentity::kVendorName;
-    description.pluginType = PluginIdentity::kPluginType;
     description.sideChain = true;
     description.latencySamples = 0;
     // tailTimeMs is worked out for each sample rate by describeTail.
     description.infiniteTail = false;
-    description.vendorCode = fourCharCode('b', 'M', 's', 'L');
-    description.productCode = PluginIdentity::kProductCode;
-    description.aaxIdentifier = PluginIdentity::kAaxIdentifier;
-    description.aaxBundleId = PluginIdentity::kAaxBundleId;
-    description.formatNumber = 0;
-    description.productCode2 = PluginIdentity::kProductCode;
-    description.classIdText = PluginIdentity::kClassIdText;
     description.sampleAccurateAutomation = false;
     description.automationGranularity = 1;
-    description.vst3BundleId = PluginIdentity::kVst3BundleId;
-    description.auBundleId = PluginIdentity::kAuBundleId;
-    description.auBundleName = PluginIdentity::kAuBundleName;
 
     // Exactly the configurations processFrame handles. The side-chain is
     // declared for hosts that route one, and never read.
@@ -101,15 +88,6 @@ void PluginCore::fillDescription()
     addAuxChannelPair({ChannelFormats::kMono, ChannelFormats::kNone});
     addAuxChannelPair({ChannelFormats::kStereo, ChannelFormats::kNone});
 }
-
-// --- identity ---------------------------------------------------------------------------------
-
-const char* PluginCore::pluginName() { return PluginIdentity::kPluginName; }
-uint32_t PluginCore::pluginType() { return PluginIdentity::kPluginType; }
-const char* PluginCore::vst3ClassIdText() { return PluginIdentity::kClassIdText; }
-const char* PluginCore::vendorName() { return PluginIdentity::kVendorName; }
-const char* PluginCore::vendorWebAddress() { return PluginIdentity::kVendorWebAddress; }
-const char* PluginCore::vendorContactAddress() { return PluginIdentity::kVendorContactAddress; }
 
 // --- reverberator set-up ------------------------------------------------------------------------
 

@@ -66,14 +66,6 @@ public:
     // synchronisation falls on the first rendered block.
     static constexpr int32_t kRefreshPeriodBlocks = 4;
 
-    // --- identity, without an instance -----------------------------------------
-    static const char* pluginName();
-    static uint32_t pluginType();
-    static const char* vst3ClassIdText();
-    static const char* vendorName();
-    static const char* vendorWebAddress();
-    static const char* vendorContactAddress();
-
     // --- read-only views for tests and tools --------------------------------------
     const SchroederReverb& leftReverb() const { return reverbLeft; }
     const SchroederReverb& rightReverb() const { return reverbRight; }

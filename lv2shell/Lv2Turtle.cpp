@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace Lv2Shell {
@@ -42,33 +43,12 @@ const char* lv2Unit(const std::string& units)
 
 std::string uriRef(const std::string& uri) { return "<" + uri + ">"; }
 
-// The LV2 plug-in classes the registration's browser categories name, as
-// " , lv2:XPlugin" for each ("Fx|Reverb" gives lv2:ReverbPlugin).
-std::string pluginClasses(const char* subCategories)
+// The plug-in's classes after lv2:Plugin: " , lv2:<class>" for the class its
+// registration names, nothing when it names none.
+std::string pluginClass(const char* lv2Class)
 {
-    struct ClassRow {
-        const char* category;
-        const char* lv2Class;
-    };
-    static constexpr ClassRow kClasses[] = {
-        {"Reverb", "lv2:ReverbPlugin"},
-        {"Delay", "lv2:DelayPlugin"},
-        {"Modulation", "lv2:ModulatorPlugin"},
-        {"Dynamics", "lv2:DynamicsPlugin"},
-        {"EQ", "lv2:EQPlugin"},
-        {"Filter", "lv2:FilterPlugin"},
-        {"Distortion", "lv2:DistortionPlugin"},
-        {"Spatial", "lv2:SpatialPlugin"},
-    };
-    std::string classes;
-    std::istringstream categories(subCategories ? subCategories : "");
-    std::string category;
-    while (std::getline(categories, category, '|')) {
-        for (const ClassRow& row : kClasses) {
-            if (category == row.category) classes.append(" , ").append(row.lv2Class);
-        }
-    }
-    return classes;
+    if (lv2Class == nullptr || *lv2Class == '\0') return "";
+    return std::string(" , lv2:") + lv2Class;
 }
 
 void writeControlPort(std::ostream& out, uint32_t index, const std::string& symbol,
@@ -139,15 +119,21 @@ void writeAudioPort(std::ostream& out, uint32_t index, bool input, uint32_t chan
         << "        lv2:name " << turtleString(name) << "\n";
 }
 
-void writePlugin(std::ostream& out, const PluginRegistration& registration,
-                 const PluginBase& kernel, const Lv2Configuration& configuration,
-                 const Lv2Version& version)
+// The project every configuration of the plug-in belongs to: the plug-in URIs
+// without their configuration's part.
+std::string projectUri(const PluginRegistration& registration)
 {
-    const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
-    out << uriRef(pluginUri(registration, configuration)) << "\n"
-        << "    a lv2:Plugin , doap:Project" << pluginClasses(registration.subCategories) << " ;\n"
-        << "    doap:name "
-        << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
+    const std::string plugin = pluginUri(registration, allConfigurations().front());
+    return plugin.substr(0, plugin.find_last_of("/:"));
+}
+
+// The plug-ins' maintainer is stated on their project, the one subject the
+// doap vocabulary allows it on (hosts look there for a plug-in's author).
+void writeProject(std::ostream& out, const PluginRegistration& registration)
+{
+    out << uriRef(projectUri(registration)) << "\n"
+        << "    a doap:Project ;\n"
+        << "    doap:name " << turtleString(registration.pluginName) << " ;\n"
         << "    doap:maintainer [\n"
         << "        foaf:name " << turtleString(registration.vendorName);
     if (registration.vendorWebAddress && *registration.vendorWebAddress) {
@@ -156,7 +142,19 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
     if (registration.vendorContactAddress && *registration.vendorContactAddress) {
         out << " ;\n        foaf:mbox " << uriRef(registration.vendorContactAddress);
     }
-    out << "\n    ] ;\n"
+    out << "\n    ] .\n\n";
+}
+
+void writePlugin(std::ostream& out, const PluginRegistration& registration,
+                 const PluginBase& kernel, const Lv2Configuration& configuration,
+                 const Lv2Version& version)
+{
+    const Lv2PortLayout layout = Lv2PortLayout::forKernel(kernel, configuration);
+    out << uriRef(pluginUri(registration, configuration)) << "\n"
+        << "    a lv2:Plugin" << pluginClass(registration.lv2Class) << " ;\n"
+        << "    doap:name "
+        << turtleString(std::string(registration.pluginName) + configuration.nameSuffix) << " ;\n"
+        << "    lv2:project " << uriRef(projectUri(registration)) << " ;\n"
         << "    lv2:minorVersion " << version.minor << " ;\n"
         << "    lv2:microVersion " << version.micro << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
@@ -192,11 +190,14 @@ void writePlugin(std::ostream& out, const PluginRegistration& registration,
 
 }  // namespace
 
-bool parseProjectVersion(const std::string& text, Lv2Version& version)
+bool lv2VersionFor(const std::string& projectVersion, Lv2Version& version)
 {
+    constexpr uint64_t kMajorStep = 1000;
+    constexpr uint32_t kLastMinor = 499;  // 2 * minor stays below kMajorStep
+    constexpr uint64_t kLargestMinorVersion = std::numeric_limits<int32_t>::max();
     uint32_t parts[3] = {};
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
+    const char* at = projectVersion.data();
+    const char* end = projectVersion.data() + projectVersion.size();
     for (int part = 0; part < 3; ++part) {
         if (part > 0) {
             if (at == end || *at != '.') return false;
@@ -207,8 +208,13 @@ bool parseProjectVersion(const std::string& text, Lv2Version& version)
         at = next;
     }
     if (at != end) return false;
-    version.minor = parts[1];
-    version.micro = parts[2];
+    const auto [major, minor, patch] = parts;
+    const uint64_t minorVersion = kMajorStep * major + 2u * uint64_t{minor};
+    if (minor > kLastMinor || minorVersion == 0 || minorVersion > kLargestMinorVersion) {
+        return false;
+    }
+    version.minor = static_cast<uint32_t>(minorVersion);
+    version.micro = patch;
     return true;
 }
 
@@ -268,6 +274,7 @@ std::string pluginTurtle(const PluginRegistration& registration, const PluginBas
 {
     std::ostringstream out;
     out << kPrefixes;
+    writeProject(out, registration);
     for (const Lv2Configuration* configuration : publishedConfigurations(kernel)) {
         writePlugin(out, registration, kernel, *configuration, version);
     }

@@ -16,14 +16,23 @@ struct PluginRegistration;
 
 namespace Lv2Shell {
 
-// The plug-in's LV2 version. LV2 has no major version (a new major version is
-// a new URI), so a project version "major.minor.patch" gives minor and micro.
+// The plug-in's LV2 version. LV2 has no major version (a new one would need
+// new URIs, and the URIs never change), and hosts take an lv2:minorVersion of
+// 0 or an odd one for a development release, which they hide or rank below
+// any release. A released project version "major.minor.patch" therefore maps
+// to an even, non-zero minor version and the patch as the micro version:
+//   minor = 1000 * major + 2 * minor,  micro = patch
+// (1.0.0 gives 1000.0, 1.2.3 gives 1004.3, 2.0.0 gives 2000.0). For minor
+// numbers up to 499 no two releases share an LV2 version, and a later release
+// always has the greater one.
 struct Lv2Version {
     uint32_t minor = 0;
     uint32_t micro = 0;
 };
-// False unless `text` is "major.minor.patch" in decimal digits.
-bool parseProjectVersion(const std::string& text, Lv2Version& version);
+// False unless `projectVersion` is "major.minor.patch" in decimal digits and
+// the rule above maps it: not 0.0.x, minor at most 499, and an LV2 minor
+// version that hosts read as a 32-bit signed integer.
+bool lv2VersionFor(const std::string& projectVersion, Lv2Version& version);
 
 // One preset: the values of the ports it sets, by port symbol.
 struct Lv2PresetValue {

@@ -57,12 +57,11 @@ struct ChannelPair {
     ChannelFormat outputFormat = ChannelFormats::kNone;
 };
 
-// What a kernel tells a shell about itself. The kernel's constructor fills it.
+// What a kernel instance tells a shell about its processing. The kernel's
+// constructor fills it. Who the plug-in is (names, vendor, type, class id)
+// is not here: the kernel library's registration states that once
+// (PluginRegistration.h).
 struct KernelDescription {
-    std::string pluginName = "Long Plugin Name";
-    std::string shortName = "ShortPIName";
-    std::string vendorName = "Plugin Developer";
-    PluginType pluginType = PluginTypes::kEffect;
     bool sideChain = false;     // the shell adds a side-chain input bus
     bool processFrames = true;  // the default block loop runs only when true
     uint32_t latencySamples = 0;
@@ -70,30 +69,9 @@ struct KernelDescription {
     bool infiniteTail = false;  // when set, tailTimeMs is ignored
     std::vector<ChannelPair> mainPairs;
     std::vector<ChannelPair> auxPairs;
-    // Identifiers for other plug-in formats; nothing in this system reads them.
-    uint32_t vendorCode = 0;  // four characters, first in the top byte
-    uint32_t productCode = 0;
-    std::string aaxIdentifier;
-    std::string aaxBundleId;
-    uint32_t formatNumber = 8192;
-    uint32_t productCode2 = 0;
-    // The 128-bit class id in registry form: "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".
-    std::string classIdText;
     bool sampleAccurateAutomation = false;  // per-parameter queues, see advanceParameterValues
     uint32_t automationGranularity = 1;     // samples between automation values
-    std::string vst3BundleId;
-    std::string auBundleId;
-    std::string auBundleName;
 };
-
-// Packs four characters into a code, the first in the most significant byte.
-constexpr uint32_t fourCharCode(char a, char b, char c, char d)
-{
-    return (static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8) |
-           static_cast<uint32_t>(static_cast<unsigned char>(d));
-}
 
 // One (parameter, actual value) pair of a preset.
 struct PresetValue {

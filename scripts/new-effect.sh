@@ -4,7 +4,9 @@
 # Starts a new effect from the example tremolo: copies examples/tremolo to
 # DESTINATION (default examples/<name>, in lower case), with every Tremolo
 # token renamed after NAME (files, class, namespace, library, bundles, the
-# name hosts list, which the LV2 URIs derive from) and a class id of its own.
+# name hosts list, which the LV2 URIs derive from), a class id of its own,
+# and in place of the template's account of what it does (the header's
+# paragraph that starts "// Tremolo: ") a placeholder for the new effect's.
 # Then prints the one line examples/CMakeLists.txt needs, or adds it when the
 # destination is inside examples/.
 #
@@ -51,9 +53,9 @@ done < <(find "$work" -mindepth 1 -depth -print0)
 # The template's class id, wherever it is stated: a new plug-in must never
 # reuse it, since hosts tell plug-ins apart by it.
 old_id=$(find "$work" -type f -exec perl -0777 -ne \
-  'print "$1\n" while /kClassIdText[^"]{0,80}"(\{[0-9A-Fa-f-]{36}\})"/g' {} + | sort -u)
+  'print "$1\n" while /classIdText[^"]{0,80}"(\{[0-9A-Fa-f-]{36}\})"/g' {} + | sort -u)
 if [[ $(printf '%s' "$old_id" | grep -c .) -ne 1 ]]; then
-  echo "new-effect.sh: expected one kClassIdText in $template, found: ${old_id:-none}" >&2
+  echo "new-effect.sh: expected one classIdText in $template, found: ${old_id:-none}" >&2
   exit 1
 fi
 new_id="{$(tr -d '\n' < /proc/sys/kernel/random/uuid)}"
@@ -64,6 +66,16 @@ find "$work" -type f -print0 | xargs -0 perl -pi -e "
 
 if grep -rqiF "$old_id" "$work"; then
   echo "new-effect.sh: the template's class id is still in the copy" >&2
+  exit 1
+fi
+
+# What the template does is not what the new effect does: its account, the
+# paragraph of comment lines from "// $word: " to the next bare "//", gives
+# way to a placeholder.
+header=$work/${word}Core.h
+if ! perl -0777 -pi -e "s{^// \\Q$word\\E: .*?\\n(?=//\\n)}{// $word: describe what it does.\\n}ms or exit 1" \
+    "$header"; then
+  echo "new-effect.sh: no paragraph starting \"// $word: \" in $header" >&2
   exit 1
 fi
 mv "$work" "$destination"

@@ -95,8 +95,8 @@ tresult PLUGIN_API VST3Plugin::setBusArrangements(SpeakerArrangement* inputs, in
     }
     // Any other bus count: back to plain stereo, and tell the host no.
     removeAudioBusses();
-    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
-    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    addAudioInput(wideText(pluginRegistration().inputBusName).text16(), SpeakerArr::kStereo);
+    addAudioOutput(wideText(pluginRegistration().outputBusName).text16(), SpeakerArr::kStereo);
     if (sideChainEnabled) {
         addAudioInput(wideText(pluginRegistration().sideChainBusName).text16(), SpeakerArr::kStereo,
                       kAux);

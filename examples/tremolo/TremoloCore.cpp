@@ -30,10 +30,6 @@ const ParameterRow<TremoloCore> TremoloCore::kParameterTable[] = {
 
 TremoloCore::TremoloCore()
 {
-    description.pluginName = kName;
-    description.shortName = kShortName;
-    description.vendorName = kVendor;
-    description.pluginType = kPluginType;
     // Exactly the layouts processFrame handles.
     addMainChannelPair({ChannelFormats::kMono, ChannelFormats::kMono});
     addMainChannelPair({ChannelFormats::kStereo, ChannelFormats::kStereo});
@@ -56,7 +52,7 @@ void TremoloCore::boundVariablesRefreshed()
     secondsPerFrame = sampleRate > 0.0 ? 1.0 / sampleRate : 0.0;
 }
 
-// 1 at the LFO's top, 1 - depth at its bottom.
+// 1 at the top of the cycle, 1 - depth at its bottom.
 double TremoloCore::gainAt(double lfoPhase) const
 {
     const double lfo = 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * lfoPhase);
@@ -69,7 +65,7 @@ bool TremoloCore::processFrame(AudioFrameInfo& frame)
     level = left;
     frame.outputFrame[0] = static_cast<float>(static_cast<double>(frame.inputFrame[0]) * left);
     if (frame.outputChannelCount > 1 && frame.inputChannelCount > 1) {
-        // Spread 1 puts the right LFO half a cycle away: one side loud while
+        // Spread 1 puts the right channel half a cycle away: one side loud while
         // the other is quiet.
         const double right = gainAt(phase + 0.5 * spread);
         frame.outputFrame[1] = static_cast<float>(static_cast<double>(frame.inputFrame[1]) * right);

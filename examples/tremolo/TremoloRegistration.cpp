@@ -1,7 +1,8 @@
-// The tremolo as a format shell sees it: everything a shell tells a host
-// about the plug-in, and the one way it makes a kernel. A new effect copies
-// this file and changes the identity (in TremoloCore.h), the categories and,
-// when it has an editor, the UI description's name.
+// The plug-in as every format shell, tool and test sees it: its identity,
+// stated here once, and the one way to make its kernel. A copy for a new
+// effect keeps the vendor and version (the build's) and states its own name,
+// class id, categories and LV2 class, and, when it has an editor, the UI
+// description's name.
 
 #include "PluginRegistration.h"
 
@@ -14,14 +15,17 @@ std::unique_ptr<PluginBase> createTremolo() { return std::make_unique<TremoloCor
 const PluginRegistration& pluginRegistration()
 {
     static const PluginRegistration registration{
-        .pluginName = TremoloCore::kName,
-        .vendorName = TremoloCore::kVendor,
-        .vendorWebAddress = TremoloCore::kVendorWebAddress,
-        .vendorContactAddress = TremoloCore::kVendorContactAddress,
-        .classIdText = TremoloCore::kClassIdText,
+        .pluginName = "Tarrow Tremolo",
+        .shortName = "Tremolo",
+        .vendorName = TARROW_VENDOR_NAME,
+        .vendorWebAddress = TARROW_VENDOR_URL,
+        .vendorContactAddress = TARROW_VENDOR_EMAIL,
+        // Hosts store this id in their projects: it must never change.
+        .classIdText = "{5a19bc3d-a192-4d33-a45d-bdeb7bcbdb76}",
         .subCategories = "Fx|Modulation",
+        .lv2Class = "ModulatorPlugin",
         .version = TARROW_VERSION,
-        .pluginType = TremoloCore::kPluginType,
+        .pluginType = PluginTypes::kEffect,
         .inputBusName = "Stereo Input",
         .outputBusName = "Stereo Output",
         .sideChainBusName = "AuxInput",

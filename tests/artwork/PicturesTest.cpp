@@ -125,8 +125,8 @@ class CommittedArtwork : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        pictures = new std::vector<artwork::Picture>(
-            artwork::paintPictures(artwork::aboutText(TARROW_VERSION)));
+        pictures = new std::vector<artwork::Picture>(artwork::paintPictures(
+            artwork::aboutText(TARROW_VERSION, TARROW_VENDOR_NAME, TARROW_VENDOR_EMAIL)));
     }
     static void TearDownTestSuite()
     {

@@ -1,4 +1,5 @@
 #include "PluginCore.h"
+#include "PluginRegistration.h"
 
 #include <cmath>
 
@@ -76,50 +77,31 @@ TEST(ParameterTable, FactoryPresetHoldsTheDefaults)
     }
 }
 
-TEST(PluginDescription, IdentityAndChannelPairs)
+// Hosts store the class id and the LV2 URIs (made from the name and the
+// vendor's web address) in their projects: a change here orphans them.
+TEST(PluginRegistration, StatesTheIdentityHostsStore)
+{
+    const PluginRegistration& registration = pluginRegistration();
+    EXPECT_STREQ(registration.pluginName, "Tarrowind");
+    EXPECT_STREQ(registration.classIdText, "{fa5a8bc5-d972-4096-a815-c8273ad1b948}");
+    EXPECT_EQ(std::string(registration.vendorWebAddress).rfind("https://", 0), 0u);
+    EXPECT_EQ(std::string(registration.vendorContactAddress).rfind("mailto:", 0), 0u);
+    EXPECT_EQ(registration.pluginType, PluginTypes::kEffect);
+    EXPECT_STREQ(registration.lv2Class, "ReverbPlugin");
+}
+
+TEST(PluginDescription, ProcessingAndChannelPairs)
 {
     PluginCore core;
     const KernelDescription& d = core.getDescription();
-    EXPECT_EQ(d.pluginName, "Tarrowind");
-    EXPECT_EQ(d.shortName, d.pluginName);
-    EXPECT_EQ(d.vendorName, "Brightmoss Labs");
     EXPECT_TRUE(d.sideChain);
     EXPECT_EQ(d.latencySamples, 0u);
     // The reverb rings for seconds after its input stops.
     EXPECT_GT(d.tailTimeMs, 1000.0);
     EXPECT_TRUE(std::isfinite(d.tailTimeMs));
     EXPECT_FALSE(d.infiniteTail);
-    EXPECT_EQ(d.vendorCode, 0x624D734Cu);  // "bMsL"
-    EXPECT_EQ(d.productCode, 0x7E506B36u);
-    EXPECT_EQ(d.productCode2, 0x7E506B36u);
-    EXPECT_EQ(d.aaxIdentifier, "aaxDeveloper.Tarrowind");
-    EXPECT_EQ(d.formatNumber, 0u);
     EXPECT_FALSE(d.sampleAccurateAutomation);
     EXPECT_EQ(d.automationGranularity, 1u);
-    EXPECT_EQ(d.vst3BundleId, "developer.vst3.tarrow.bundleID");
-    EXPECT_EQ(d.auBundleName, "Tarrow");
-
-    // The class id is in registry form: braces around 8-4-4-4-12 lower-case hex digits.
-    const std::string id = d.classIdText;
-    ASSERT_EQ(id.size(), 38u);
-    for (size_t i = 0; i < id.size(); ++i) {
-        const char ch = id[i];
-        if (i == 0)
-            EXPECT_EQ(ch, '{');
-        else if (i == 37)
-            EXPECT_EQ(ch, '}');
-        else if (i == 9 || i == 14 || i == 19 || i == 24)
-            EXPECT_EQ(ch, '-');
-        else
-            EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << id;
-    }
-
-    EXPECT_STREQ(PluginCore::pluginName(), d.pluginName.c_str());
-    EXPECT_STREQ(PluginCore::vendorName(), d.vendorName.c_str());
-    EXPECT_STREQ(PluginCore::vst3ClassIdText(), d.classIdText.c_str());
-    EXPECT_EQ(PluginCore::pluginType(), 0u);
-    EXPECT_NE(std::string(PluginCore::vendorWebAddress()).find("https://"), std::string::npos);
-    EXPECT_EQ(std::string(PluginCore::vendorContactAddress()).rfind("mailto:", 0), 0u);
 
     ASSERT_EQ(d.mainPairs.size(), 3u);
     const std::pair<uint32_t, uint32_t> mains[] = {{1, 1}, {1, 2}, {2, 2}};

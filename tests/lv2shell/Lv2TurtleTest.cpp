@@ -1,6 +1,6 @@
 // The pieces of the Turtle files and port layout that hosts parse or store:
 // numbers that read back exactly, escaped strings, valid and stable port
-// symbols and URI slugs, and the version taken from the project's.
+// symbols and URI slugs, and the LV2 version a project version maps to.
 
 #include "Lv2PortLayout.h"
 #include "Lv2Turtle.h"
@@ -31,17 +31,59 @@ TEST(Lv2Turtle, StringsEscapeWhatTurtleReserves)
     EXPECT_EQ(turtleString("line\nbreak"), "\"line\\u000Abreak\"");
 }
 
-TEST(Lv2Turtle, VersionComesFromMajorMinorPatch)
+// Hosts hide a plug-in whose lv2:minorVersion is 0 or odd, and keep the
+// greater version of two copies: every release must map to an even, non-zero
+// minor version, no two to the same pair, a later one to a greater pair.
+TEST(Lv2Turtle, ReleasesMapToEvenNonZeroMinorVersionsInReleaseOrder)
 {
-    Lv2Version version;
-    ASSERT_TRUE(parseProjectVersion("1.0.0", version));
-    EXPECT_EQ(version.minor, 0u);
-    EXPECT_EQ(version.micro, 0u);
-    ASSERT_TRUE(parseProjectVersion("3.12.7", version));
-    EXPECT_EQ(version.minor, 12u);
-    EXPECT_EQ(version.micro, 7u);
-    for (const char* bad : {"", "1.0", "1.0.0.0", "1..0", "a.b.c", "1.0.x", "-1.0.0"}) {
-        EXPECT_FALSE(parseProjectVersion(bad, version)) << bad;
+    struct Case {
+        const char* projectVersion;
+        uint32_t minor;
+        uint32_t micro;
+    };
+    const Case releases[] = {
+        {"0.1.0", 2, 0},      {"0.499.9", 998, 9},
+        {"1.0.0", 1000, 0},   {"1.0.1", 1000, 1},
+        {"1.1.0", 1002, 0},   {"1.2.3", 1004, 3},
+        {"1.499.0", 1998, 0}, {"2.0.0", 2000, 0},
+        {"3.12.7", 3024, 7},  {"2147483.0.0", 2147483000, 0},
+    };
+    const Case* previous = nullptr;
+    for (const Case& release : releases) {
+        SCOPED_TRACE(release.projectVersion);
+        Lv2Version version;
+        ASSERT_TRUE(lv2VersionFor(release.projectVersion, version));
+        EXPECT_EQ(version.minor, release.minor);
+        EXPECT_EQ(version.micro, release.micro);
+        EXPECT_EQ(version.minor % 2, 0u);
+        EXPECT_NE(version.minor, 0u);
+        if (previous != nullptr) {
+            EXPECT_TRUE(version.minor > previous->minor ||
+                        (version.minor == previous->minor && version.micro > previous->micro));
+        }
+        previous = &release;
+    }
+}
+
+TEST(Lv2Turtle, VersionsWithoutAnLv2VersionAreRefused)
+{
+    const char* refused[] = {
+        "",
+        "1.0",
+        "1.0.0.0",
+        "1..0",
+        "a.b.c",
+        "1.0.x",
+        "-1.0.0",
+        " 1.0.0",
+        "0.0.0",
+        "0.0.5",        // no even, non-zero minor version
+        "1.500.0",      // would be 2.0.0's
+        "2147484.0.0",  // beyond what hosts read
+    };
+    for (const char* projectVersion : refused) {
+        Lv2Version version;
+        EXPECT_FALSE(lv2VersionFor(projectVersion, version)) << projectVersion;
     }
 }
 

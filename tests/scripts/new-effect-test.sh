@@ -37,6 +37,15 @@ done
 line=$(sed -n 's/^  \(add_subdirectory(.*)\)$/\1/p' "$scratch/new-effect.txt")
 [[ -n $line ]] || fail "new-effect.sh printed no add_subdirectory line"
 
+# The copy's comments describe the new effect, not the template's tremolo:
+# a placeholder for its account, and no comment that still speaks of a
+# tremolo or its LFO.
+grep -qxF "// Ripple: describe what it does." "$scratch/ripple/RippleCore.h" ||
+  fail "RippleCore.h does not start with the placeholder for its description"
+if grep -rniE '(//|#).*(tremolo|\<lfo)' "$scratch/ripple"; then
+  fail "the template's description survives in the copy"
+fi
+
 # The smallest project that builds an effect outside the tree: the package of
 # this build tree, then the printed line.
 mkdir "$scratch/project"

@@ -55,21 +55,24 @@ const std::vector<PictureRecipe>& recipes()
          [](const Canvas&, const AboutText&) {}},
         {"Tarrow_Wind_About", "Tarrow_Wind_About.png", 741, 679, 1,
          [](const Canvas& c, const AboutText& about) {
-             paintPedal(c);
+             paintPedal(c, about.vendor);
              paintAboutPanel(c, about);
          }},
         {"Tarrow_Wind_Container", "Tarrow_Wind_Container.png", 741, 679, 1,
-         [](const Canvas& c, const AboutText&) { paintPedal(c); }},
+         [](const Canvas& c, const AboutText& about) { paintPedal(c, about.vendor); }},
     };
     return table;
 }
 
 }  // namespace
 
-AboutText aboutText(const std::string& version)
+AboutText aboutText(const std::string& version, const std::string& vendor,
+                    const std::string& contactAddress)
 {
-    return {"Tarrowind", "STEREO REVERB", "Version " + version, "Brightmoss Labs",
-            "support@brightmoss.example"};
+    const std::string scheme = "mailto:";
+    const std::string contact =
+        contactAddress.starts_with(scheme) ? contactAddress.substr(scheme.size()) : contactAddress;
+    return {"Tarrowind", "STEREO REVERB", "Version " + version, vendor, contact};
 }
 
 std::vector<Picture> paintPictures(const AboutText& about)

@@ -26,7 +26,11 @@ struct Picture {
 // Every picture the description lists, in the order it lists them.
 std::vector<Picture> paintPictures(const AboutText& about);
 
-// The About text for a product version such as "1.0.0".
-AboutText aboutText(const std::string& version);
+// The About text for a product version such as "1.0.0", its vendor's name and
+// contact address (a mailto: URL, shown as the address alone): the build's
+// TARROW_VERSION, TARROW_VENDOR_NAME and TARROW_VENDOR_EMAIL, as the plug-in
+// states them to hosts.
+AboutText aboutText(const std::string& version, const std::string& vendor,
+                    const std::string& contactAddress);
 
 }  // namespace artwork

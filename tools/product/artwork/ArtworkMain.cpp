@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto pictures = artwork::paintPictures(artwork::aboutText(TARROW_VERSION));
+    const auto pictures = artwork::paintPictures(
+        artwork::aboutText(TARROW_VERSION, TARROW_VENDOR_NAME, TARROW_VENDOR_EMAIL));
     for (const artwork::Picture& picture : pictures) {
         const auto path = folder / "images" / picture.fileName;
         if (!writeFile(path, reinterpret_cast<const char*>(picture.png.data()),

@@ -10,8 +10,9 @@
 
 namespace artwork {
 
-// The pedal picture without anything of a particular page on it.
-void paintPedal(const Canvas& canvas);
+// The pedal picture without anything of a particular page on it; `maker` is
+// the name on its foot-switch plate.
+void paintPedal(const Canvas& canvas, const std::string& maker);
 
 // What the About page shows over the pedal's upper body.
 struct AboutText {

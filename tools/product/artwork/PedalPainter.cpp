@@ -283,7 +283,7 @@ void paintEmblem(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void paintPlate(cairo_t* cr)
+void paintPlate(cairo_t* cr, const std::string& maker)
 {
     const double w = kPlateRight - kPlateLeft, h = kPlateBottom - kPlateTop;
     // Drop shadow and chrome rim.
@@ -360,19 +360,18 @@ void paintPlate(cairo_t* cr)
     // The maker's name with its emblem.
     const TextStyle makerStyle{"DejaVu Sans Bold 15px", 1.2};
     double makerWidth = 0, makerHeight = 0;
-    measureText(cr, "Brightmoss Labs", makerStyle, makerWidth, makerHeight);
+    measureText(cr, maker, makerStyle, makerWidth, makerHeight);
     const double emblemSize = 8;
     const double left = kBodyCentreX - (makerWidth + 2 * emblemSize + 8) / 2;
     paintEmblem(cr, left + emblemSize, kPlateBottom - 25, emblemSize);
-    textPath(cr, "Brightmoss Labs", makerStyle, left + 2 * emblemSize + 8, kPlateBottom - 32,
-             Align::left);
+    textPath(cr, maker, makerStyle, left + 2 * emblemSize + 8, kPlateBottom - 32, Align::left);
     setSource(cr, {0.9, 0.88, 0.92, 1});
     cairo_fill(cr);
 }
 
 }  // namespace
 
-void paintPedal(const Canvas& canvas)
+void paintPedal(const Canvas& canvas, const std::string& maker)
 {
     Layer ground(canvas.width(), canvas.height());
     paintFloor(ground);
@@ -402,7 +401,7 @@ void paintPedal(const Canvas& canvas)
     textPath(cr, "9V DC", {"DejaVu Sans Bold 9px", 2}, kBodyCentreX, kBodyTop + 9, Align::centre);
     setSource(cr, {0.45, 0.08, 0.27, 0.75});
     cairo_fill(cr);
-    paintPlate(cr);
+    paintPlate(cr, maker);
 }
 
 void paintAboutPanel(const Canvas& canvas, const AboutText& text)

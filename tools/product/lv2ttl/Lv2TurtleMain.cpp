@@ -140,8 +140,11 @@ int main(int argc, char** argv)
     const std::string bundle = argv[1];
     const std::string name = argv[2];
     Lv2Shell::Lv2Version version;
-    if (!Lv2Shell::parseProjectVersion(argv[3], version)) {
-        std::fprintf(stderr, "tarrow-lv2ttl: version \"%s\" is not major.minor.patch\n", argv[3]);
+    if (!Lv2Shell::lv2VersionFor(argv[3], version)) {
+        std::fprintf(stderr,
+                     "tarrow-lv2ttl: version \"%s\" is not a release major.minor.patch with "
+                     "an LV2 version (not 0.0.x, minor at most 499)\n",
+                     argv[3]);
         return 2;
     }
     const PluginRegistration& registration = pluginRegistration();
