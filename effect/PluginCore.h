@@ -63,9 +63,7 @@ public:
     bool initPluginPresets();
 
     // The base refreshes the bound variables every this many blocks (and at
-    // once on the first block after a reset or a loaded state). Public
-    // because an offline render warms up for exactly one period, so that a
-    // synchronisation falls on the first rendered block.
+    // once on the first block after a reset or a loaded state).
     static constexpr int32_t kRefreshPeriodBlocks = 4;
 
     // --- identity, without an instance -----------------------------------------
