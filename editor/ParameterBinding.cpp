@@ -50,8 +50,19 @@ void ParameterBinding::pushValueToControls(float actualValue, CControl* originat
         std::any_of(controls.begin(), controls.end(), [](CControl* c) { return c->isEditing(); }))
         return;
     storeValue(actualValue);
-    for (CControl* control : controls)
-        if (control != originator) showValue(control);
+    std::vector<SharedPointer<CControl>> shown;
+    for (CControl* control : controls) {
+        if (control == originator) continue;
+        showValue(control);
+        shown.emplace_back(control);
+    }
+    // Views that follow a control (the page container follows the page
+    // switch) catch up; the originator told its own when the user moved it.
+    // Following may rebuild views, binding and unbinding controls of this
+    // binding, so only once every control shows the value, and only those
+    // still bound.
+    for (const SharedPointer<CControl>& control : shown)
+        if (hasControl(control)) control->notifySubListeners();
 }
 
 void ParameterBinding::showValue(CControl* control)

@@ -28,10 +28,12 @@ public:
     const std::vector<VSTGUI::CControl*>& getControls() const { return controls; }
     bool hasParameter() const { return withParameter; }
 
-    // Stores `actualValue` and shows it on every control but `originator`.
-    // Without an originator (a host-side change) nothing at all happens while
-    // the user is editing one of the controls, so a held knob is not moved
-    // under the pointer.
+    // Stores `actualValue` and shows it on every control but `originator`,
+    // then tells the views that follow those controls (their sub-listeners,
+    // such as a page container) without reporting an edit: a value from the
+    // host is never written back to it. Without an originator (a host-side
+    // change) nothing at all happens while the user is editing one of the
+    // controls, so a held knob is not moved under the pointer.
     void pushValueToControls(float actualValue, VSTGUI::CControl* originator);
     // A normalized value through the parameter's taper, then pushed as
     // above; gives the actual value.

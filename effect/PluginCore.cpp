@@ -262,27 +262,37 @@ bool PluginCore::initializeKernel(KernelStartup&)
 bool PluginCore::parameterUpdated(int32_t controlId, double actualValue, ParameterChangeInfo&)
 {
     switch (controlId) {
-        case controlID::m_dRevTime: {
-            // Every comb of both reverberators takes the first comb's gain. Each
-            // synchronisation re-applies it; the power is recomputed only when
-            // Rev Time moved (same value, same result).
-            if (actualValue != sharedGainRevTime) {
-                sharedGainRevTime = actualValue;
-                sharedGain = -combGain(combDelayMs1, actualValue);
-            }
-            const double g = sharedGain;
-            reverbLeft.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
-            reverbRight.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
+        case controlID::m_dRevTime:
+            applySharedCombGain(actualValue);
             return true;
-        }
         case controlID::m_uWideModeOFFON:
             if (appliedWideMode == m_uWideModeOFFON) return true;
             rebuildBothReverbs();
             appliedWideMode = m_uWideModeOFFON;
+            // The rebuild gave each comb its own gain; the synchronisation
+            // leaves every comb on Rev Time's shared gain, as it does when
+            // nothing is rebuilt. Otherwise the per-comb gains would last
+            // until the next synchronisation, and what the first echoes hear
+            // would depend on how many frames the host's blocks hold.
+            applySharedCombGain(m_dRevTime);
             return true;
         default:
             return false;
     }
+}
+
+// Every comb of both reverberators takes the first comb's gain. Each
+// synchronisation re-applies it; the power is recomputed only when Rev Time
+// moved (same value, same result).
+void PluginCore::applySharedCombGain(double revTimeSeconds)
+{
+    if (revTimeSeconds != sharedGainRevTime) {
+        sharedGainRevTime = revTimeSeconds;
+        sharedGain = -combGain(combDelayMs1, revTimeSeconds);
+    }
+    const double g = sharedGain;
+    reverbLeft.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
+    reverbRight.setGains(-g, -g, -g, -g, allPassGain1, allPassGain2);
 }
 
 bool PluginCore::beginBlock(AudioBlockInfo& block)

@@ -30,7 +30,9 @@
 // to Rev Time (new comb gains, tail kept) and wide mode (both reverberators
 // rebuilt from silence). Host changes therefore apply up to four blocks late.
 // The first block after a reset or a loaded state synchronises at once, and
-// the count of four starts again from it.
+// the count of four starts again from it. After every synchronisation, rebuilt
+// or not, every comb holds Rev Time's shared gain, so the output for a given
+// input and settings does not depend on the host's block size.
 class PluginCore final : public PluginBase {
 public:
     PluginCore();
@@ -61,9 +63,7 @@ public:
     bool initPluginPresets();
 
     // The base refreshes the bound variables every this many blocks (and at
-    // once on the first block after a reset or a loaded state). Public
-    // because an offline render warms up for exactly one period, so that a
-    // synchronisation falls on the first rendered block.
+    // once on the first block after a reset or a loaded state).
     static constexpr int32_t kRefreshPeriodBlocks = 4;
 
     // --- read-only views for tests and tools --------------------------------------
@@ -96,6 +96,9 @@ private:
     // sample rate and per-comb gains for the current Rev Time.
     void rebuildReverb(SchroederReverb& reverb, const ScalingColumn& column);
     void rebuildBothReverbs();
+    // Gives every comb of both reverberators the first comb's gain for
+    // `revTimeSeconds` (the shared gain); the memory keeps ringing.
+    void applySharedCombGain(double revTimeSeconds);
     ReverbSettings settingsFor(const ScalingColumn& column) const;
     ReverbSettings initialReverbSettings() const;
     bool renderFrame(AudioFrameInfo& frame);

@@ -5,6 +5,8 @@
 #include "XvfbEnvironment.h"
 
 #include "../support/BundleEditor.h"
+#include "../support/PedalPages.h"
+#include "MemoryStreams.h"
 #include "PlugFrame.h"
 
 #include "lib/platform/cairo/CairoPng.h"
@@ -31,6 +33,7 @@ constexpr ParamID kOffOn = 39;
 constexpr ParamID kView = 29;
 constexpr ParamID kScaleGui = 131077;
 constexpr ParamID kInputChannel = 8;
+constexpr ParamID kProgram = 0x70727374;
 
 // Places on the editor in template coordinates (the window shows them
 // multiplied by the GUI scale).
@@ -186,6 +189,45 @@ TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
         EXPECT_DOUBLE_EQ(performedEdits(kView).back().value, page / 2.0);
         if (screenshotName) saveScreenshot(screenshotName);
     }
+}
+
+// The page set from outside while the editor is open (automation, the
+// factory program, a loaded project) is the page drawn, not only the
+// segment lit, and none of it comes back to the host as an edit.
+TEST_F(EditorX11Test, ThePageTheHostSetsIsThePageDrawn)
+{
+    ASSERT_EQ(TarrowTest::pedalPageShown(screenshot()), 0);
+    // A project saved on the About page.
+    bundle.controller()->setParamNormalized(kView, 1.0);
+    auto saved = TarrowHost::emptyStream();
+    ASSERT_EQ(bundle.instance().component()->getState(saved), kResultOk);
+    const TarrowHost::ByteVector aboutProject = TarrowHost::bytesOf(*saved);
+    auto loadProject = [&] {
+        auto forComponent = TarrowHost::streamWithBytes(aboutProject);
+        EXPECT_EQ(bundle.instance().component()->setState(forComponent), kResultOk);
+        auto forController = TarrowHost::streamWithBytes(aboutProject);
+        EXPECT_EQ(bundle.controller()->setComponentState(forController), kResultOk);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> act;
+        int page;
+    } cases[] = {
+        {"automation to Options", [&] { bundle.controller()->setParamNormalized(kView, 0.5); }, 1},
+        {"the factory program", [&] { bundle.controller()->setParamNormalized(kProgram, 0.0); }, 0},
+        {"a project loaded", loadProject, 2},
+        {"automation to Main", [&] { bundle.controller()->setParamNormalized(kView, 0.0); }, 0},
+        {"automation to About", [&] { bundle.controller()->setParamNormalized(kView, 1.0); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.act();
+        settle();
+        EXPECT_EQ(TarrowTest::pedalPageShown(screenshot()), c.page);
+    }
+    for (const auto& edit : bundle.handler.edits())
+        EXPECT_EQ(edit.call, TarrowHost::RecordingComponentHandler::Call::RestartComponent)
+            << "an edit of parameter " << edit.id << " went to the host";
 }
 
 // Each pick is made with the mouse in the list as it is drawn at the scale

@@ -125,6 +125,28 @@ TEST_F(PluginGUITest, OpensOnTheAboutPageWhenTheHostSaysSo)
     EXPECT_EQ(currentPage(), 2);
 }
 
+// The host's value of the page (automation, a loaded project, a port event)
+// reaches the page container as well as the segment switch, and is not
+// reported back: the page shown is always the one the switch shows.
+TEST_F(PluginGUITest, AHostSideViewValueShowsThatPageWithoutReportingIt)
+{
+    ParameterBinding* view = editor.gui->findBinding(29);
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int page;
+        std::set<int32_t> bound;
+    } cases[] = {{1, {6, 8, 29, 39, SCALE_GUI_SIZE}}, {2, {29, 39}}, {0, {0, 1, 2, 3, 29, 39}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        view->pushValueToControls(static_cast<float>(c.page), nullptr);
+        EXPECT_EQ(editor.controls<CSegmentButton>(29).at(0)->getSelectedSegment(),
+                  static_cast<uint32_t>(c.page));
+        EXPECT_EQ(currentPage(), c.page);
+        EXPECT_EQ(boundIds(), c.bound) << "the new page's controls are bound";
+    }
+    EXPECT_TRUE(editor.connector->reports.empty()) << "a host's value is not an edit";
+}
+
 TEST_F(PluginGUITest, KnobDragReportsRevTimeAndUpdatesItsTextField)
 {
     auto knobs = editor.controls<CAnimKnob>(controlID::m_dRevTime);

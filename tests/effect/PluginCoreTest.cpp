@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST(PluginCore, DelaysFollowSampleRateAndScaling)
     EXPECT_EQ(fresh.leftReverb().maxDelay, 44100);
 }
 
-TEST(PluginCore, GainsAreIndividualAfterResetAndSharedAfterSynchronisation)
+TEST(PluginCore, GainsAreIndividualAfterResetAndSharedAfterEverySynchronisation)
 {
     ResetCore c;
     const SchroederReverb& left = c.core->leftReverb();
@@ -122,11 +123,31 @@ TEST(PluginCore, GainsAreIndividualAfterResetAndSharedAfterSynchronisation)
     EXPECT_NEAR(left.allPass1.gain, -0.59979, 1e-5);
     EXPECT_NEAR(left.allPass2.gain, -0.59979, 1e-5);
 
-    c.harness.runSilence(4);
-    for (const SchroederReverb* reverb : {&c.core->leftReverb(), &c.core->rightReverb()}) {
-        for (double gain :
-             {reverb->comb1.gain, reverb->comb2.gain, reverb->comb3.gain, reverb->comb4.gain}) {
-            EXPECT_NEAR(gain, -0.69027, 1e-5);
+    // A synchronisation that rebuilds the reverberators for wide mode (on
+    // from the first block, switched on or off later) leaves the shared gain
+    // too: per-comb gains lasting until the next one would make the first
+    // echoes depend on the host's block size.
+    const struct {
+        const char* synchronisation;
+        int wideAtStart;
+        std::optional<int> wideLater;
+    } cases[] = {{"the reset's, nothing rebuilt", 0, std::nullopt},
+                 {"the reset's, rebuilt for wide mode", 1, std::nullopt},
+                 {"a later one, rebuilt for wide mode on", 0, 1},
+                 {"a later one, rebuilt for wide mode off", 1, 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.synchronisation);
+        ResetCore fresh;
+        fresh.set(controlID::m_uWideModeOFFON, entry.wideAtStart);
+        fresh.harness.runSilence(1);
+        if (entry.wideLater) fresh.setAndSync({{controlID::m_uWideModeOFFON, *entry.wideLater}});
+        ASSERT_EQ(fresh.core->getAppliedWideMode(), entry.wideLater.value_or(entry.wideAtStart));
+        for (const SchroederReverb* reverb :
+             {&fresh.core->leftReverb(), &fresh.core->rightReverb()}) {
+            for (double gain :
+                 {reverb->comb1.gain, reverb->comb2.gain, reverb->comb3.gain, reverb->comb4.gain}) {
+                EXPECT_NEAR(gain, -0.69027, 1e-5);
+            }
         }
     }
 }

@@ -67,21 +67,19 @@ Audio readWav(const std::string& path)
     return audio;
 }
 
-// A tenth of a second of silence (so that both hosts have the settings in
-// force when the sound starts, whatever block sizes they run), then noise
-// with an impulse.
+// Noise with an impulse, from the very first frame: both hosts have the
+// settings in force from the first sample and the sound does not depend on
+// the block sizes they run, so nothing needs to lead in.
 Audio testInput(int channels, int rate)
 {
     Audio audio{channels, rate, {}};
-    const int silence = rate / 10;
-    const int frames = silence + rate / 4;
+    const int frames = rate / 4;
     uint32_t state = 987654321u;
     for (int frame = 0; frame < frames; ++frame) {
         for (int channel = 0; channel < channels; ++channel) {
             state = state * 1664525u + 1013904223u;
             float sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * 0.5f;
-            if (frame < silence) sample = 0.0f;
-            if (frame == silence + 100) sample = 0.95f;
+            if (frame == 100) sample = 0.95f;
             audio.samples.push_back(sample);
         }
     }

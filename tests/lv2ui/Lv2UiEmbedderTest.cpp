@@ -7,6 +7,8 @@
 
 #include "XvfbEnvironment.h"
 
+#include "../support/PedalPages.h"
+
 #include "Lv2PortLayout.h"
 #include "PluginBase.h"
 #include "PluginRegistration.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr int32_t kOffOn = 39;
+constexpr int32_t kView = 29;
 constexpr int kFootSwitchX = 366, kFootSwitchY = 530;
 constexpr int kLampX = 366, kLampY = 78;
 constexpr int kWidth = 741, kHeight = 700;
@@ -265,6 +268,36 @@ TEST_P(Lv2UiEmbedderTest, DrawsThePedalAndTalksThroughPortsOnly)
     portEvent(portOf(SCALE_GUI_SIZE), 5.f);
     EXPECT_EQ(record.lastSize(), std::make_pair(1112, 1050));
     EXPECT_EQ(display.geometry(window), VSTGUI::CRect(0, 0, 1112, 1050));
+}
+
+// The page port's value from the host (at open, automation, a preset or a
+// loaded project) is the page drawn, whether it arrives before the window
+// shows or while it is open, and the UI never writes it back.
+TEST_P(Lv2UiEmbedderTest, ThePageTheHostSetsIsThePageDrawn)
+{
+    const uint32_t view = portOf(kView);
+    const struct {
+        float beforeShown;
+        std::vector<float> whileOpen;
+    } openings[] = {{1.f, {2.f, 0.f}}, {2.f, {1.f}}};
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.beforeShown);
+        ui = open();
+        ASSERT_NE(ui, nullptr);
+        descriptor->port_event(ui, view, sizeof(float), 0, &opening.beforeShown);
+        ASSERT_TRUE(waitUntilShown());
+        run(200);
+        EXPECT_EQ(TarrowTest::pedalPageShown(display.pixels(window)),
+                  static_cast<int>(opening.beforeShown));
+        for (const float page : opening.whileOpen) {
+            SCOPED_TRACE(page);
+            portEvent(view, page);
+            EXPECT_EQ(TarrowTest::pedalPageShown(display.pixels(window)), static_cast<int>(page));
+        }
+        descriptor->cleanup(ui);
+        ui = nullptr;
+    }
+    EXPECT_TRUE(record.eventsOf(view).empty()) << "the page went back to the host";
 }
 
 TEST_P(Lv2UiEmbedderTest, TheHostsScaleFactorMultipliesTheSizeWithinOneToFour)

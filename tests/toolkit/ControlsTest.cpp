@@ -292,6 +292,22 @@ TEST_F(PedalFixture, SwitchShowsThePageTheControlHoldsWhenAttached)
     EXPECT_NE(findView<COptionMenu>(frame, kInputTag), nullptr);
 }
 
+// A value set from outside (the host's) moves the page only when the setter
+// passes it on to the control's followers, and the main listener, which
+// would report an edit, never hears of it.
+TEST_F(PedalFixture, AValueSetFromOutsideReachesThePageContainerNotTheListener)
+{
+    auto* segments = findView<CSegmentButton>(frame, kViewTag);
+    auto* switcher = findView<UIViewSwitchContainer>(frame, -1);
+    ASSERT_NE(segments, nullptr);
+    ASSERT_NE(switcher, nullptr);
+    segments->setValue(2.f);
+    EXPECT_EQ(switcher->getCurrentViewIndex(), 0) << "setValue alone is code, told to no one";
+    segments->notifySubListeners();
+    EXPECT_EQ(switcher->getCurrentViewIndex(), 2);
+    EXPECT_TRUE(controller.changes.empty());
+}
+
 TEST_F(PedalFixture, TextEditTakesTypedTextOnEnterAndRestoresOnEscape)
 {
     auto* edit = findView<CTextEdit>(frame, kRevTimeTag);

@@ -11,9 +11,12 @@
 #include <sndfile.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -124,6 +127,47 @@ TEST(RenderPipeline, ThreadedFileRenderingWritesTheSameBytes)
             renderFile(input, threaded, c.format, c.settings, FileThreading::background, error))
             << error;
         EXPECT_EQ(bytesWithoutPeakTime(threaded), bytesWithoutPeakTime(direct)) << c.name;
+    }
+}
+
+// The settings travel with the first block and nothing is rendered ahead of
+// the file, so the samples cannot depend on --block: wide mode's rebuild
+// included, whose first echoes once did.
+TEST(RenderPipeline, EveryBlockSizeRendersTheSameSamples)
+{
+    constexpr int kRate = 48000;
+    AudioData input;
+    input.sampleRate = kRate;
+    input.channels.assign(2, std::vector<float>(kRate / 2, 0.0f));
+    for (size_t n = 0; n < input.frameCount(); ++n) {
+        input.channels[0][n] = static_cast<float>(0.3 * std::sin(0.013 * static_cast<double>(n)));
+        input.channels[1][n] = n % 4000 == 0 ? 0.9f : 0.0f;
+    }
+    std::optional<AudioData> first;
+    for (const int blockSize : {1, 64, 477, 478, 4096}) {
+        SCOPED_TRACE(blockSize);
+        std::string error;
+        auto renderer = PluginRenderer::open(TARROW_BUNDLE_PATH, error);
+        ASSERT_NE(renderer, nullptr) << error;
+        for (const auto& [title, value] : {std::pair{"OffOn", "SWITCH ON"},
+                                           {"WideModeOFFON", "SWITCH ON"},
+                                           {"RevTime", "1.6"},
+                                           {"InputChannel", "Swap"}})
+            ASSERT_TRUE(renderer->setParameter(title, value, error)) << error;
+        const auto output = renderer->render(input, blockSize, kRate, true, {}, error);
+        ASSERT_TRUE(output) << error;
+        if (!first) {
+            first = output;
+            continue;
+        }
+        ASSERT_EQ(output->frameCount(), first->frameCount());
+        for (size_t c = 0; c < output->channels.size(); ++c) {
+            const auto& expected = first->channels[c];
+            const auto mismatch =
+                std::mismatch(expected.begin(), expected.end(), output->channels[c].begin());
+            EXPECT_EQ(mismatch.first, expected.end())
+                << "channel " << c << " differs from frame " << (mismatch.first - expected.begin());
+        }
     }
 }
 

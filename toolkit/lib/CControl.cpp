@@ -81,8 +81,19 @@ void CControl::valueChanged()
 {
     SharedPointer<CControl> guard(this);
     if (controlListener) controlListener->valueChanged(this);
-    auto others = subListeners;
-    for (auto* subListener : others) subListener->valueChanged(this);
+    notifySubListeners();
+}
+
+// A listener may rebuild views when told, unregistering others (or itself):
+// walk a copy, and skip any that left meanwhile.
+void CControl::notifySubListeners()
+{
+    SharedPointer<CControl> guard(this);
+    const auto others = subListeners;
+    for (auto* subListener : others) {
+        if (std::find(subListeners.begin(), subListeners.end(), subListener) != subListeners.end())
+            subListener->valueChanged(this);
+    }
 }
 
 void CControl::bounceValue()

@@ -37,9 +37,16 @@ public:
     int32_t getTag() const { return controlTag; }
     void setListener(IControlListener* newListener) { controlListener = newListener; }
     IControlListener* getListener() const { return controlListener; }
-    // Extra listeners told of every user change after the main listener.
+    // Extra listeners told of every user change after the main listener, and
+    // of values set from outside through notifySubListeners: views that
+    // follow this control (a page container following its page switch).
     void registerControlListener(IControlListener* subListener);
     void unregisterControlListener(IControlListener* subListener);
+    // Tells the sub-listeners, and only them, that the value was set from
+    // outside (by the host, say): views that follow the control catch up,
+    // while the main listener, which reports user edits, hears nothing.
+    // Whoever sets the value calls it after setValue.
+    void notifySubListeners();
 
     virtual void beginEdit();
     virtual void endEdit();

@@ -9,7 +9,9 @@ namespace VSTGUI {
 class CControl;
 
 // Receives a control's user edits. valueChanged is called only for changes
-// the user makes, never for values set by code.
+// the user makes, never for values set by code; a sub-listener
+// (CControl::registerControlListener) also hears values set from outside that
+// the setter passes on with CControl::notifySubListeners.
 class IControlListener {
 public:
     virtual ~IControlListener() = default;

@@ -4,7 +4,6 @@
 #include "DecayWatch.h"
 #include "MemoryStreams.h"
 #include "NumberText.h"
-#include "PluginCore.h"
 #include "PresetFileReader.h"
 #include "ProcessBlock.h"
 #include "RenderOptions.h"
@@ -451,16 +450,6 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
     auto silenceInputs = [&](size_t from) {
         for (float* channel : inputs) std::fill(channel + from, channel + blockSize, 0.0f);
     };
-
-    // Plug-ins may apply parameter changes a few blocks late; warming up on
-    // silence (output discarded) lets the settings cover the very first sample.
-    // One of the reverb's refresh periods: its next refresh then falls on the
-    // first rendered block, as in the reference renders.
-    constexpr int kWarmUpBlocks = PluginCore::kRefreshPeriodBlocks;
-    silenceInputs(0);
-    for (int warmUp = 0; warmUp < kWarmUpBlocks; ++warmUp) {
-        if (!process(blockSize, 0)) return false;
-    }
 
     const auto quietWindow = static_cast<uint64_t>(0.1 * stream.sampleRate);
     constexpr float kTailFloor = 3.1622776e-05f;  // -90 dB
