@@ -90,6 +90,9 @@ bool PluginRunner::resetKernel() noexcept
     }
     fadeFrames = fadeFramesAt(setup.sampleRate);
     settleBypass(bypassRequest.load(std::memory_order_relaxed));
+    // Like the kernel's values, the bypass in force when processing starts is
+    // heard from the first sample: the first block takes it without a fade.
+    bypassJump.store(true, std::memory_order_release);
     return kernelReady;
 }
 

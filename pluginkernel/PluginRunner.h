@@ -88,7 +88,8 @@ public:
     // 0 means the host did not say.
     SetupResult setUp(double sampleRate, uint32_t maxBlockFrames, uint32_t bitDepth) noexcept;
     // Resets the kernel with the current set-up (an activation); false when
-    // the kernel refused. Any bypass fade in progress ends where it was going.
+    // the kernel refused. Any bypass fade in progress ends where it was going,
+    // and the first block after it takes the bypass then asked for at once.
     bool restart() noexcept;
     // True while the last set-up or restart succeeded.
     bool ready() const { return kernelReady; }

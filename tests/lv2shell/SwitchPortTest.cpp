@@ -18,8 +18,9 @@ constexpr int kBlocks = 40;  // past the first comb echoes
 constexpr uint32_t kOffOnPort = 4;
 constexpr uint32_t kEnabled = 0xFFFFFFFF;  // the enabled port, whatever its index
 
-// The stereo plug-in's left output for a noise input, every control at its
-// default and the effect on, with `port` set to `value` instead.
+// The stereo plug-in's right output (the one wide mode changes) for a noise
+// input, every control at its default and the effect on, with `port` set to
+// `value` instead.
 std::vector<float> render(uint32_t port, float value)
 {
     const auto kernel = pluginRegistration().createKernel();
@@ -46,7 +47,7 @@ std::vector<float> render(uint32_t port, float value)
             lv2.input(1)[frame] = -sample;
         }
         lv2.run(kBlock);
-        out.insert(out.end(), lv2.output(0), lv2.output(0) + kBlock);
+        out.insert(out.end(), lv2.output(1), lv2.output(1) + kBlock);
     }
     return out;
 }

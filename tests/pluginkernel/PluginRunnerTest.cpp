@@ -77,6 +77,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(runner.setUp(kRate, 64, 32), PluginRunner::SetupResult::Accepted);
+        run(1);  // past the first block, which takes any bypass without a fade
     }
 
     // Runs `frames` frames of a stereo input of 0.5 into separate outputs.
@@ -213,12 +214,15 @@ TEST_F(PluginRunnerTest, ASwitchBackWhileFadingTurnsTheFadeAround)
     EXPECT_EQ(out[5], 1.0f);
 }
 
-TEST_F(PluginRunnerTest, ALoadedBypassIsInForceWithoutAFade)
+TEST_F(PluginRunnerTest, ALoadedBypassAndTheOneInForceAtAStartAreHeardWithoutAFade)
 {
     runner.loadBypass(true);
     EXPECT_EQ(run(3), std::vector<float>(3, 0.5f));
     runner.loadBypass(false);
     EXPECT_EQ(run(3), std::vector<float>(3, 1.0f));
+    runner.setBypass(true);
+    ASSERT_TRUE(runner.restart());
+    EXPECT_EQ(run(3), std::vector<float>(3, 0.5f));
 }
 
 TEST_F(PluginRunnerTest, FadesInPlaceAndInBlocksLongerThanAnnounced)
