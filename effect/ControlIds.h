@@ -18,6 +18,10 @@ enum : int32_t {
     m_uInputChannel = 8,
     m_uVIEW = 29,
     m_uOffOn = 39,
+    // The player's options, added after the first release (saved after the
+    // bypass, published to LV2 after the audio ports).
+    m_uTrails = 40,
+    m_uSmooth = 41,
 };
 }  // namespace controlID
 
@@ -41,6 +45,8 @@ inline constexpr NamedControlId kNamedEffectControlIds[] = {
     TARROW_NAMED_CONTROL_ID(controlID::m_uVIEW),
     TARROW_NAMED_CONTROL_ID(controlID::m_dGain),
     TARROW_NAMED_CONTROL_ID(controlID::m_uWideModeOFFON),
+    TARROW_NAMED_CONTROL_ID(controlID::m_uTrails),
+    TARROW_NAMED_CONTROL_ID(controlID::m_uSmooth),
 };
 
 // The editor's reserved tags, under the same names.

@@ -53,6 +53,8 @@ PluginCore::PluginCore() : PluginBase(kRefreshPeriodBlocks)
 
     fillDescription();
     initPluginParameters();
+    smoothParameter = findParameterById(controlID::m_uSmooth);
+    setGlidesEnabled(false);
     initPluginPresets();
     updateBlockConstants();
     describeTail();
@@ -250,6 +252,10 @@ bool PluginCore::reset(ResetSettings& settings)
     integerSampleRate = static_cast<int32_t>(std::clamp<int64_t>(truncated, 0, INT32_MAX));
     rebuildBothReverbs();
     describeTail();
+    // No tail and no crossover runs on across a new set-up.
+    appliedOffOn = m_uOffOn == 1 ? 1 : 0;
+    startSwitchFade(appliedOffOn, false);
+    trailFramesLeft = 0;
     return true;
 }
 
@@ -297,15 +303,57 @@ void PluginCore::applySharedCombGain(double revTimeSeconds)
 
 bool PluginCore::beginBlock(AudioBlockInfo& block)
 {
+    if (blockBegun) {
+        blockBegun = false;
+        return true;
+    }
     // An empty queue has nothing due at any frame: skip the per-frame calls.
     blockHasMidi = block.midiQueue && block.midiQueue->eventCount() > 0;
+    // Smooth as the host has it now decides whether this synchronisation glides.
+    setGlidesEnabled(smoothParameter->value() >= 0.5f);
     // A loaded state or a new set-up is in force from the first sample; other
     // changes wait for the regular synchronisation (the base's cadence).
     PluginBase::beginBlock(block);
     // Gain, wet level and routing change only between blocks, so what they
-    // imply is worked out once here instead of per frame; the result is the same.
+    // imply is worked out once here instead of per frame; the result is the
+    // same. (While Smooth glides them, the blended frames work it out per frame.)
     updateBlockConstants();
+    blendedBlock = glidesActive() || onWeightFramesLeft > 0 || trailFramesLeft > 0;
     return true;
+}
+
+void PluginCore::boundVariablesRefreshed()
+{
+    const int32_t on = m_uOffOn == 1 ? 1 : 0;
+    const bool regular = lastRefreshGlides();
+    if (on != appliedOffOn || !regular) {
+        // Switched off with Trails on, the tail rings out; a loaded state or a
+        // new set-up starts none.
+        const bool switchedOff = regular && on == 0 && appliedOffOn == 1;
+        trailFramesLeft = switchedOff && m_uTrails == 1 ? static_cast<int64_t>(tailFrames()) : 0;
+        appliedOffOn = on;
+        startSwitchFade(on, regular && m_uSmooth == 1);
+    }
+    if (m_uTrails != 1) trailFramesLeft = 0;  // Trails off holds the tail again
+}
+
+void PluginCore::startSwitchFade(int32_t on, bool fade)
+{
+    onWeightTarget = static_cast<double>(on);
+    const double frames = std::round(kSmoothMs * 0.001 * sampleRate);
+    if (!fade || !(frames >= 1.0)) {
+        onWeight = onWeightTarget;
+        onWeightFramesLeft = 0;
+        return;
+    }
+    onWeightFramesLeft = static_cast<uint32_t>(std::min(frames, 1e7));
+    onWeightStep = (onWeightTarget - onWeight) / static_cast<double>(onWeightFramesLeft);
+}
+
+// The reported tail, in frames: by then the tail is below -140 dBFS.
+double PluginCore::tailFrames() const
+{
+    return std::ceil(description.tailTimeMs * 0.001 * sampleRate);
 }
 
 bool PluginCore::endBlock(AudioBlockInfo&)
@@ -344,6 +392,11 @@ bool PluginCore::canRenderBlockWise(AudioBlockInfo& block) const
 bool PluginCore::renderBlockWise(AudioBlockInfo& block)
 {
     beginBlock(block);
+    if (blendedBlock) {
+        // The synchronisation just set Trails or Smooth to work.
+        blockBegun = true;
+        return runFrameLoop(block, [this](AudioFrameInfo& frame) { renderFrame(frame); });
+    }
     const uint32_t frameCount = block.frameCount;
     // The frame loop's per-frame additions, in closed form where that is exact.
     // Nothing reads the time during the block, so it moves on first, and a short
@@ -402,6 +455,7 @@ bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame)
 [[gnu::always_inline]] inline bool PluginCore::renderFrame(AudioFrameInfo& frame)
 {
     if (blockHasMidi && frame.midiQueue) frame.midiQueue->deliverEventsAt(frame.frameIndex);
+    if (blendedBlock) return renderBlendedFrame(frame);
 
     const bool effectOn = m_uOffOn == 1;
     if (frame.inputFormat == ChannelFormats::kStereo &&
@@ -438,6 +492,61 @@ bool PluginCore::processFrame(AudioFrameInfo& frame) { return renderFrame(frame)
     }
 
     return false;
+}
+
+bool PluginCore::renderBlendedFrame(AudioFrameInfo& frame)
+{
+    if (onWeightFramesLeft > 0)
+        onWeight = --onWeightFramesLeft == 0 ? onWeightTarget : onWeight + onWeightStep;
+    const bool trailing = trailFramesLeft > 0;
+    if (trailing) --trailFramesLeft;
+    mixScale = m_dGain / (2.0 * m_dWetLevel + 1.0);  // Gain and WetLevel may glide
+    // The reverberators hear the input weighed as the effect's sound is (so
+    // a crossover fades their input too, and a held tail restarts without a
+    // jump), silence while only its tail rings, and nothing (held) otherwise.
+    const bool ring = onWeight > 0.0 || trailing;
+
+    if (frame.inputFormat == ChannelFormats::kStereo &&
+        frame.outputFormat == ChannelFormats::kStereo) {
+        const double xL = cleanInput(frame.inputFrame[leftSourceChannel]);
+        const double xR = cleanInput(frame.inputFrame[rightSourceChannel]);
+        double yL = xL;
+        double yR = xR;
+        if (ring) {
+            reverbLeft.processSample(xL * onWeight);
+            reverbRight.processSample(xR * onWeight);
+            yL = blend(xL, reverbLeft.getOutput(), trailing);
+            yR = blend(xR, reverbRight.getOutput(), trailing);
+        }
+        frame.outputFrame[0] = static_cast<float>(yL * m_dVolume);
+        frame.outputFrame[1] = static_cast<float>(yR * m_dVolume);
+        return true;
+    }
+    if (frame.inputFormat != ChannelFormats::kMono ||
+        (frame.outputFormat != ChannelFormats::kMono &&
+         frame.outputFormat != ChannelFormats::kStereo))
+        return false;
+    const double x = cleanInput(frame.inputFrame[0]);
+    double y = x;
+    if (ring) {
+        reverbLeft.processSample(x * onWeight);
+        y = blend(x, reverbLeft.getOutput(), trailing);
+    }
+    frame.outputFrame[0] = static_cast<float>(y * m_dVolume);
+    if (frame.outputFormat == ChannelFormats::kStereo) frame.outputFrame[1] = frame.outputFrame[0];
+    return true;
+}
+
+// The effect's sound and the switched-off one (the dry signal, with the tail
+// over it while Trails lets it ring), weighed by the foot switch. At either
+// end exactly one of them, so a settled switch gives what it always gave.
+double PluginCore::blend(double dry, double reverb, bool trailing) const
+{
+    const double on = mix(dry, reverb, m_dWetLevel, mixScale);
+    const double off = trailing ? dry + mixScale * (reverb * m_dWetLevel) : dry;
+    if (onWeight == 1.0) return on;
+    if (onWeight == 0.0) return off;
+    return on * onWeight + off * (1.0 - onWeight);
 }
 
 bool PluginCore::editorParameterChanged(int32_t, double) { return false; }

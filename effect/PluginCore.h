@@ -33,6 +33,15 @@
 // the count of four starts again from it. After every synchronisation, rebuilt
 // or not, every comb holds Rev Time's shared gain, so the output for a given
 // input and settings does not depend on the host's block size.
+//
+// Two options for players, off by default (and then without a trace in the
+// sound): Trails lets the reverberators ring out, fed silence, over the dry
+// signal when the foot switch turns the effect off, until the tail has died
+// away; Smooth glides Gain, WetLevel and Volume to a new value over kSmoothMs
+// from the synchronisation that applies it, and crossfades the foot switch's
+// two sounds over the same time. Blocks where either is at work run through
+// the frame loop, which follows a change within a block; all others keep the
+// block-wise path.
 class PluginCore final : public PluginBase {
 public:
     PluginCore();
@@ -46,6 +55,8 @@ public:
                           ParameterChangeInfo& info) override;
     bool beginBlock(AudioBlockInfo& block) override;
     bool endBlock(AudioBlockInfo& block) override;
+    // The foot switch and Trails after each synchronisation.
+    void boundVariablesRefreshed() override;
     // Adopts the sample rate and rebuilds both reverberators from silence with
     // the bound members as they stand. Never while a block runs.
     bool reset(ResetSettings& settings) override;
@@ -65,6 +76,8 @@ public:
     // The base refreshes the bound variables every this many blocks (and at
     // once on the first block after a reset or a loaded state).
     static constexpr int32_t kRefreshPeriodBlocks = 4;
+    // How long Smooth takes to glide a knob or cross the foot switch, in ms.
+    static constexpr double kSmoothMs = 20.0;
 
     // --- read-only views for tests and tools --------------------------------------
     const SchroederReverb& leftReverb() const { return reverbLeft; }
@@ -102,6 +115,13 @@ private:
     ReverbSettings settingsFor(const ScalingColumn& column) const;
     ReverbSettings initialReverbSettings() const;
     bool renderFrame(AudioFrameInfo& frame);
+    // A frame while Trails or Smooth is at work: the foot switch's two sounds
+    // weighed, the tail fed silence, gains read per frame.
+    bool renderBlendedFrame(AudioFrameInfo& frame);
+    double blend(double dry, double reverb, bool trailing) const;
+    // Sets the foot switch's weight to `on`, or crosses over to it when `fade`.
+    void startSwitchFade(int32_t on, bool fade);
+    double tailFrames() const;
     bool canRenderBlockWise(AudioBlockInfo& block) const;
     bool renderBlockWise(AudioBlockInfo& block);
     void renderChunk(const AudioBlockInfo& block, uint32_t start, int32_t count);
@@ -169,6 +189,25 @@ private:
     int32_t m_uInputChannel = 0;
     int32_t m_uVIEW = 0;
     int32_t m_uOffOn = 0;
+    int32_t m_uTrails = 0;
+    int32_t m_uSmooth = 0;
+
+    // The foot switch as the sound has it: the weight of the effect's sound
+    // (1 on, 0 off; between while Smooth crosses over) and its fade.
+    int32_t appliedOffOn = 0;
+    double onWeight = 0.0;
+    double onWeightTarget = 0.0;
+    double onWeightStep = 0.0;
+    uint32_t onWeightFramesLeft = 0;
+    // Frames the tail still rings with Trails on and the effect off.
+    int64_t trailFramesLeft = 0;
+    // This block runs frame by frame with Trails or Smooth at work.
+    bool blendedBlock = false;
+    // The block-wise path found Trails or Smooth at work after beginBlock and
+    // hands the block to the frame loop, whose beginBlock must not run again.
+    bool blockBegun = false;
+    // The options' values as the host last set them (read before each block).
+    const PluginParameter* smoothParameter = nullptr;
 
     static const ParameterRow<PluginCore> kParameterTable[];
 };

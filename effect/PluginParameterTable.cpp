@@ -20,7 +20,8 @@ const ParameterRow<PluginCore> PluginCore::kParameterTable[] = {
      .maximum = 1.0,
      .defaultValue = 1.0,
      .taper = TaperKind::VoltOctave,
-     .boundDouble = &PluginCore::m_dVolume},
+     .boundDouble = &PluginCore::m_dVolume,
+     .glideMs = PluginCore::kSmoothMs},
     {.controlId = controlID::m_dRevTime,
      .name = "RevTime",
      .units = "Sec",
@@ -31,7 +32,8 @@ const ParameterRow<PluginCore> PluginCore::kParameterTable[] = {
     {.controlId = controlID::m_dWetLevel,
      .name = "WetLevel",
      .defaultValue = 0.13,
-     .boundDouble = &PluginCore::m_dWetLevel},
+     .boundDouble = &PluginCore::m_dWetLevel,
+     .glideMs = PluginCore::kSmoothMs},
     {.controlId = controlID::m_uInputChannel,
      .name = "InputChannel",
      .kind = ValueKind::StringList,
@@ -53,7 +55,8 @@ const ParameterRow<PluginCore> PluginCore::kParameterTable[] = {
     {.controlId = controlID::m_dGain,
      .name = "Gain",
      .defaultValue = 0.66,
-     .boundDouble = &PluginCore::m_dGain},
+     .boundDouble = &PluginCore::m_dGain,
+     .glideMs = PluginCore::kSmoothMs},
     {.controlId = controlID::m_uWideModeOFFON,
      .name = "WideModeOFFON",
      .kind = ValueKind::StringList,
@@ -66,6 +69,22 @@ const ParameterRow<PluginCore> PluginCore::kParameterTable[] = {
      .kind = ValueKind::StringList,
      .listText = kScaleGuiListText,
      .defaultEntry = kScaleGuiSizes[kDefaultScaleGuiSize].name},
+    // Added after the first release: older projects and presets know nothing
+    // of them and sound as they did, since both are off by default.
+    {.controlId = controlID::m_uTrails,
+     .name = "Trails",
+     .kind = ValueKind::StringList,
+     .listText = kSwitchEntries,
+     .defaultEntry = "SWITCH OFF",
+     .boundInt = &PluginCore::m_uTrails,
+     .appended = true},
+    {.controlId = controlID::m_uSmooth,
+     .name = "Smooth",
+     .kind = ValueKind::StringList,
+     .listText = kSwitchEntries,
+     .defaultEntry = "SWITCH OFF",
+     .boundInt = &PluginCore::m_uSmooth,
+     .appended = true},
 };
 
 bool PluginCore::initPluginParameters()
@@ -84,9 +103,13 @@ bool PluginCore::initPluginPresets()
 
     // The preset holds the defaults: every bound parameter is set to its
     // table default; the editor's size keeps the value initPresetParameters
-    // took from it.
+    // took from it. The player's options are not the preset's: it leaves them
+    // as they are.
+    std::erase_if(preset->presetParameters, [](const PresetValue& value) {
+        return value.controlId == controlID::m_uTrails || value.controlId == controlID::m_uSmooth;
+    });
     for (const ParameterRow<PluginCore>& row : kParameterTable) {
-        if (!row.boundDouble && !row.boundInt) continue;
+        if ((!row.boundDouble && !row.boundInt) || row.appended) continue;
         const PluginParameter* parameter = findParameterById(row.controlId);
         setPresetParameter(preset->presetParameters, static_cast<uint32_t>(row.controlId),
                            parameter->defaultActual());

@@ -183,12 +183,13 @@ void PluginBase::advanceParameterValues()
 
 void PluginBase::refreshBoundVariables(bool glide)
 {
+    refreshGlided = glide;
     for (PluginParameter* parameter : allParameters) {
         Glide* gliding = nullptr;
         for (Glide& candidate : glides) {
             if (candidate.parameter == parameter) gliding = &candidate;
         }
-        if (gliding != nullptr && glide) {
+        if (gliding != nullptr && glide && glidesEnabled) {
             startGlide(*gliding);
         } else {
             if (!parameter->writeBoundVariable()) continue;
@@ -226,6 +227,21 @@ void PluginBase::advanceGlides()
         // The last step lands exactly on the value, whatever the rounding on the way.
         *glide.member = --glide.framesLeft == 0 ? glide.target : *glide.member + glide.step;
     }
+}
+
+bool PluginBase::glidesActive() const
+{
+    return std::any_of(glides.begin(), glides.end(),
+                       [](const Glide& glide) { return glide.framesLeft > 0; });
+}
+
+bool PluginBase::refreshChangesMembers() const
+{
+    return std::any_of(allParameters.begin(), allParameters.end(),
+                       [](const PluginParameter* parameter) {
+                           return parameter->valueKind() != ValueKind::MeterValue &&
+                                  !parameter->boundVariableHoldsValue();
+                       });
 }
 
 void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)

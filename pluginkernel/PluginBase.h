@@ -151,6 +151,21 @@ public:
     // Makes `member`, bound to `controlId`, glide over `glideMs` from now on
     // (registerParameterTable does it for rows that ask).
     void addGlide(int32_t controlId, double* member, double glideMs);
+    // Off: every member steps at each refresh, a glide in progress included
+    // (a kernel that offers gliding as an option). On by default. Audio thread.
+    void setGlidesEnabled(bool enabled) { glidesEnabled = enabled; }
+    // True while some member is still on its way. Audio thread.
+    bool glidesActive() const;
+    // True when the next beginBlock of the base refreshes the bound members,
+    // and when that refresh would change one of them (a kernel with a path
+    // that cannot follow a change within a block picks another for it).
+    // Audio thread.
+    bool refreshDue() const
+    {
+        return refreshRequested.load(std::memory_order_relaxed) ||
+               blockCounter + 1 >= refreshPeriodBlocks;
+    }
+    bool refreshChangesMembers() const;
     // Asks for the next block to start with refreshBoundVariables, whatever
     // the kernel's cadence: values loaded as a whole (a saved state) must be
     // in force from the first sample that follows. reset() asks for it too.
@@ -216,6 +231,10 @@ protected:
     template <class FrameCall>
     bool runFrameLoop(AudioBlockInfo& block, FrameCall&& callFrame);
 
+    // True when the last refresh was a regular one, which lets members glide;
+    // false after one a reset or a loaded state asked for. Audio thread.
+    bool lastRefreshGlides() const { return refreshGlided; }
+
     // True once after each requestRefresh (and at the first block). Audio thread.
     bool takeRefreshRequest()
     {
@@ -255,6 +274,8 @@ private:
         uint32_t framesLeft = 0;
     };
     std::vector<Glide> glides;
+    bool glidesEnabled = true;
+    bool refreshGlided = false;
     bool startGlide(Glide& glide);
 
     IPluginHostConnector* hostConnector = nullptr;  // not owned

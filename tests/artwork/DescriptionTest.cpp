@@ -80,6 +80,7 @@ TEST_F(CommittedDescription, ListsTheControlTagsInOrder)
         {"controlID::m_dWetLevel", "2"}, {"controlID::m_uInputChannel", "8"},
         {"controlID::m_uOffOn", "39"},   {"controlID::m_uVIEW", "29"},
         {"controlID::m_dGain", "3"},     {"controlID::m_uWideModeOFFON", "6"},
+        {"controlID::m_uTrails", "40"},  {"controlID::m_uSmooth", "41"},
         {"XY_TRACKPAD", "131073"},       {"VECTOR_JOYSTICK", "131074"},
         {"PRESET_NAME", "131075"},       {"WRITE_PRESET_FILE", "131076"},
         {"SCALE_GUI_SIZE", "131077"}};

@@ -100,6 +100,8 @@ TEST_F(PresetCodeWriterTest, WritesTheDefaultsAsPresetSourceLines)
         "\tsetPresetParameter(My Room->presetParameters, 3, 0.66);\t// --- Gain\n"
         "\tsetPresetParameter(My Room->presetParameters, 6, 0);\t// --- WideModeOFFON\n"
         "\tsetPresetParameter(My Room->presetParameters, 131077, 3);\t// --- Scale GUI\n"
+        "\tsetPresetParameter(My Room->presetParameters, 40, 0);\t// --- Trails\n"
+        "\tsetPresetParameter(My Room->presetParameters, 41, 0);\t// --- Smooth\n"
         "\taddPreset(My Room);\n\n";
     EXPECT_EQ(readFile(path), expected);
 }

@@ -34,6 +34,10 @@ TEST(ParameterTable, RegistrationOrderRangesAndTexts)
          "SWITCH OFF,SWITCH ON", "SWITCH OFF"},
         {131077, "Scale GUI", ValueKind::StringList, 0, 5, 3, TaperKind::Linear,
          "Tiny,Small,Medium,Normal,Large,Giant", "Normal"},
+        {40, "Trails", ValueKind::StringList, 0, 1, 0, TaperKind::Linear, "SWITCH OFF,SWITCH ON",
+         "SWITCH OFF"},
+        {41, "Smooth", ValueKind::StringList, 0, 1, 0, TaperKind::Linear, "SWITCH OFF,SWITCH ON",
+         "SWITCH OFF"},
     };
     PluginCore core;
     ASSERT_EQ(core.parameterCount(), std::size(rows));
@@ -55,6 +59,8 @@ TEST(ParameterTable, RegistrationOrderRangesAndTexts)
             EXPECT_DOUBLE_EQ(p.smoothingTimeMs(), 100.0);
         }
         EXPECT_EQ(p.hasBoundVariable(), row.id != SCALE_GUI_SIZE) << row.name;
+        // Saved after the bypass and published after the audio ports: added later.
+        EXPECT_EQ(p.appended(), row.id == 40 || row.id == 41) << row.name;
     }
     EXPECT_FALSE(core.initPluginParameters());  // a second build adds nothing
     EXPECT_EQ(core.parameterCount(), std::size(rows));

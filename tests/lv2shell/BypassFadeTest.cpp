@@ -130,8 +130,10 @@ protected:
         EXPECT_NE(descriptor, nullptr) << uri;
         if (descriptor == nullptr) return output;
         const uint32_t controls = kernel->parameterCount();
-        Lv2Instance lv2(*descriptor, fade.sampleRate, controls, fade.inputChannels,
-                        fade.outputChannels, fade.blockFrames);
+        const uint32_t appended = appendedControlCount(*kernel);
+        const uint32_t originals = controls - appended;
+        Lv2Instance lv2(*descriptor, fade.sampleRate, originals, fade.inputChannels,
+                        fade.outputChannels, fade.blockFrames, appended);
         EXPECT_TRUE(lv2.valid());
         for (uint32_t port = 0; port < controls; ++port) {
             const PluginParameter* parameter = kernel->parameterAt(port);
@@ -152,9 +154,9 @@ protected:
             if (start == bypassOn) lv2.enabled() = 0.0f;
             if (start == bypassOff) lv2.enabled() = 1.0f;
             for (uint32_t channel = 0; channel < fade.inputChannels; ++channel)
-                lv2.connectRaw(*descriptor, controls + 1 + channel, &input[channel][start]);
+                lv2.connectRaw(*descriptor, originals + 1 + channel, &input[channel][start]);
             for (uint32_t channel = 0; channel < fade.outputChannels; ++channel)
-                lv2.connectRaw(*descriptor, controls + 1 + fade.inputChannels + channel,
+                lv2.connectRaw(*descriptor, originals + 1 + fade.inputChannels + channel,
                                &output[channel][start]);
             lv2.run(count);
         }

@@ -279,11 +279,16 @@ TEST_F(Lv2HostToolsTest, Lv2infoListsThePortsOfTheParameterTable)
     for (const auto& [suffix, audioSymbols] : audio) {
         SCOPED_TRACE(suffix);
         const std::vector<PortFields> ports = lv2infoPorts(run("lv2info " + quote(uri(suffix))));
+        // The parameters added after the first release (last in the table)
+        // come after the audio ports, so the others keep their indices.
         const uint32_t controls = kernel->parameterCount();
+        uint32_t originals = 0;
+        while (originals < controls && !kernel->parameterAt(originals)->appended()) ++originals;
         ASSERT_EQ(ports.size(), controls + 1 + audioSymbols.size());
         for (uint32_t index = 0; index < controls; ++index) {
             const PluginParameter& parameter = *kernel->parameterAt(index);
-            PortFields port = ports[index];
+            const size_t portIndex = index < originals ? index : index + 1 + audioSymbols.size();
+            PortFields port = ports[portIndex];
             SCOPED_TRACE(parameter.name());
             EXPECT_EQ(port["Name"], parameter.name());
             EXPECT_EQ(port["Minimum"], sixDecimals(parameter.minimum()));
@@ -304,12 +309,12 @@ TEST_F(Lv2HostToolsTest, Lv2infoListsThePortsOfTheParameterTable)
                 }
             }
         }
-        PortFields bypass = ports[controls];
+        PortFields bypass = ports[originals];
         EXPECT_EQ(bypass["Symbol"], "enabled");
         EXPECT_EQ(bypass["Designation"], "http://lv2plug.in/ns/lv2core#enabled");
         EXPECT_EQ(bypass["Default"], sixDecimals(1.0));
         for (size_t channel = 0; channel < audioSymbols.size(); ++channel) {
-            PortFields port = ports[controls + 1 + channel];
+            PortFields port = ports[originals + 1 + channel];
             EXPECT_EQ(port["Symbol"], audioSymbols[channel]);
             EXPECT_NE(port["Type"].find("#AudioPort"), std::string::npos);
         }

@@ -63,22 +63,42 @@ private:
     LV2_Descriptor_Function entry = nullptr;
 };
 
+// The parameters of a kernel that were appended after its first release:
+// LV2 publishes their ports after the audio ports (the kernel's registration
+// puts them last).
+template <class Kernel>
+uint32_t appendedControlCount(const Kernel& kernel)
+{
+    uint32_t count = 0;
+    for (uint32_t position = 0; position < kernel.parameterCount(); ++position)
+        count += kernel.parameterAt(position)->appended() ? 1u : 0u;
+    return count;
+}
+
 // An instance with a value slot for every control port and buffers for the
-// audio ports; ports are connected once, as hosts usually do.
+// audio ports; ports are connected once, as hosts usually do. `controlPorts`
+// are the ports before the bypass; `appendedControls` more follow the audio
+// ports (of a kernel without meters), and their slots follow the others'.
 class Lv2Instance {
 public:
     Lv2Instance(const LV2_Descriptor& plugin, double sampleRate, uint32_t controlPorts,
-                uint32_t inputs, uint32_t outputs, uint32_t maxFrames)
+                uint32_t inputs, uint32_t outputs, uint32_t maxFrames,
+                uint32_t appendedControls = 0)
         : descriptor(plugin),
-          controls(controlPorts + 1, 0.0f),
+          controls(controlPorts + appendedControls + 1, 0.0f),
           audioIn(inputs, std::vector<float>(maxFrames)),
           audioOut(outputs, std::vector<float>(maxFrames))
     {
         handle = descriptor.instantiate(&descriptor, sampleRate, "", nullptr);
         if (handle == nullptr) return;
         enabled() = 1.0f;
-        for (uint32_t port = 0; port <= controlPorts; ++port) {
+        for (uint32_t port = 0; port < controlPorts; ++port) {
             descriptor.connect_port(handle, port, &controls[port]);
+        }
+        descriptor.connect_port(handle, controlPorts, &enabled());
+        for (uint32_t appended = 0; appended < appendedControls; ++appended) {
+            descriptor.connect_port(handle, controlPorts + 1 + inputs + outputs + appended,
+                                    &controls[controlPorts + appended]);
         }
         for (uint32_t channel = 0; channel < inputs; ++channel) {
             descriptor.connect_port(handle, controlPorts + 1 + channel, audioIn[channel].data());
@@ -105,8 +125,9 @@ public:
     void deactivate() { descriptor.deactivate(handle); }
     void run(uint32_t frames) { descriptor.run(handle, frames); }
 
-    // Control ports by index; the last slot is the bypass port (lv2:enabled).
-    float& control(uint32_t port) { return controls[port]; }
+    // Control ports by the position of their parameter in the kernel; the
+    // last slot is the bypass port (lv2:enabled).
+    float& control(uint32_t position) { return controls[position]; }
     float& enabled() { return controls.back(); }
     float* input(size_t channel) { return audioIn[channel].data(); }
     float* output(size_t channel) { return audioOut[channel].data(); }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <tuple>
 
 namespace TarrowTest {
@@ -126,10 +127,30 @@ protected:
             port = actualFor(action.id, action.normalized);
     }
 
+    void expectBitIdentical(std::span<const Action> script);
+
     std::unique_ptr<PluginBase> kernel;
 };
 
-TEST_P(SameOutputAsVst3Test, EveryBlockIsBitIdentical)
+// The player's options at work: Trails and Smooth on, knobs moved and the
+// foot switch stamped off (a tail and a crossover) and on again.
+constexpr ParamID kTrails = 40;
+constexpr ParamID kSmooth = 41;
+const Action kOptionsScript[] = {
+    {0, Ids::offOn, 1.0},  {0, kTrails, 1.0},        {0, kSmooth, 1.0},     {8, Ids::volume, 0.2},
+    {12, Ids::gain, 1.0},  {16, Ids::wetLevel, 0.9}, {30, Ids::offOn, 0.0}, {44, Ids::volume, 0.9},
+    {52, Ids::offOn, 1.0}, {60, Ids::offOn, 0.0},    {64, kTrails, 0.0},    {70, Ids::offOn, 1.0},
+    {80, kSmooth, 0.0},    {84, Ids::gain, 0.1},     {88, Ids::offOn, 0.0}, {96, kRestart, 0.0},
+};
+
+TEST_P(SameOutputAsVst3Test, EveryBlockIsBitIdentical) { expectBitIdentical(kScript); }
+
+TEST_P(SameOutputAsVst3Test, EveryBlockIsBitIdenticalWithTheOptionsAtWork)
+{
+    expectBitIdentical(kOptionsScript);
+}
+
+void SameOutputAsVst3Test::expectBitIdentical(std::span<const Action> script)
 {
     const auto& [configuration, sampleRate] = GetParam();
 
@@ -138,8 +159,9 @@ TEST_P(SameOutputAsVst3Test, EveryBlockIsBitIdentical)
     const std::string uri = std::string(TARROW_LV2_URI_BASE) + "/" + configuration.uriSuffix;
     const LV2_Descriptor* descriptor = library.descriptor(uri);
     ASSERT_NE(descriptor, nullptr) << uri;
-    Lv2Instance lv2(*descriptor, sampleRate, kernel->parameterCount(), configuration.inputChannels,
-                    configuration.outputChannels, kMaxBlock);
+    const uint32_t appended = appendedControlCount(*kernel);
+    Lv2Instance lv2(*descriptor, sampleRate, kernel->parameterCount() - appended,
+                    configuration.inputChannels, configuration.outputChannels, kMaxBlock, appended);
     ASSERT_TRUE(lv2.valid());
     for (uint32_t port = 0; port < kernel->parameterCount(); ++port) {
         lv2.control(port) = static_cast<float>(kernel->parameterAt(port)->defaultActual());
@@ -165,7 +187,7 @@ TEST_P(SameOutputAsVst3Test, EveryBlockIsBitIdentical)
     for (int index = 0; index < kBlockCount; ++index) {
         const uint32_t frames = kBlockSizes[static_cast<size_t>(index) % std::size(kBlockSizes)];
         block.prepare(static_cast<int32>(frames));
-        for (const Action& action : kScript) {
+        for (const Action& action : script) {
             if (action.block != index) continue;
             if (action.id == kRestart) {
                 vst3->component()->setActive(false);

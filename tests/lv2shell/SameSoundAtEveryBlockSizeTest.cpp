@@ -86,6 +86,7 @@ public:
         return 0;
     }
     uint32_t count() const { return kernel->parameterCount(); }
+    uint32_t appended() const { return appendedControlCount(*kernel); }
     const PluginParameter& at(uint32_t position) const { return *kernel->parameterAt(position); }
 
 private:
@@ -224,7 +225,9 @@ protected:
     Stereo renderLv2(const SettingsCase& settingsCase, const Stereo& input, double sampleRate,
                      int32 blockSize)
     {
-        Lv2Instance lv2(*lv2Descriptor, sampleRate, table.count(), 2, 2, kMaxBlock);
+        const uint32_t appended = table.appended();
+        Lv2Instance lv2(*lv2Descriptor, sampleRate, table.count() - appended, 2, 2, kMaxBlock,
+                        appended);
         EXPECT_TRUE(lv2.valid());
         for (uint32_t port = 0; port < table.count(); ++port)
             lv2.control(port) = static_cast<float>(table.at(port).defaultActual());

@@ -31,7 +31,8 @@ std::vector<float> render(uint32_t port, float value)
     EXPECT_NE(descriptor, nullptr);
     if (descriptor == nullptr) return {};
     const uint32_t controls = kernel->parameterCount();
-    Lv2Instance lv2(*descriptor, kRate, controls, 2, 2, kBlock);
+    const uint32_t appended = appendedControlCount(*kernel);
+    Lv2Instance lv2(*descriptor, kRate, controls - appended, 2, 2, kBlock, appended);
     for (uint32_t index = 0; index < controls; ++index)
         lv2.control(index) = static_cast<float>(kernel->parameterAt(index)->defaultActual());
     lv2.control(kOffOnPort) = 1.0f;
@@ -57,7 +58,10 @@ TEST(SwitchPortTest, AnyValueAboveZeroTurnsAToggleOnAndZeroTurnsItOff)
     const auto kernel = pluginRegistration().createKernel();
     std::vector<uint32_t> toggles = {kEnabled};
     for (uint32_t index = 0; index < kernel->parameterCount(); ++index) {
-        if (kernel->parameterAt(index)->isSwitch()) toggles.push_back(index);
+        // The player's options change nothing in this steady render; they take
+        // their values through the same mapping.
+        const PluginParameter& parameter = *kernel->parameterAt(index);
+        if (parameter.isSwitch() && !parameter.appended()) toggles.push_back(index);
     }
     ASSERT_EQ(toggles.size(), 3u);  // enabled, OffOn, WideModeOFFON
     ASSERT_TRUE(kernel->parameterAt(kOffOnPort)->isSwitch());

@@ -50,6 +50,8 @@ TEST_F(ControllerTest, ListsKernelParametersThenBypassThenProgramChange)
         {Ids::wideMode, "WideModeOFFON", kList, 1, 0.0},
         // A list starts at the kernel's default entry: "Normal", not "Tiny".
         {Ids::scaleGui, "Scale GUI", kList, 5, 0.6},
+        {Ids::trails, "Trails", kList, 1, 0.0},
+        {Ids::smooth, "Smooth", kList, 1, 0.0},
         {Ids::bypass, "Bypass", ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, 0, 0.0},
         {Ids::program, "Factory Presets", kList | ParameterInfo::kIsProgramChange, 0, 0.0},
     };
@@ -274,7 +276,7 @@ TEST_F(ControllerTest, UnknownIdsChangeNothing)
     EXPECT_EQ(controller().getParamNormalized(4), 0.0);
     ParameterInfo info{};
     EXPECT_EQ(controller().getParameterInfo(-1, info), kResultFalse);
-    EXPECT_EQ(controller().getParameterInfo(11, info), kResultFalse);
+    EXPECT_EQ(controller().getParameterInfo(13, info), kResultFalse);
     EXPECT_EQ(controller().getParamStringByValue(Ids::volume, 0.5, nullptr), kInvalidArgument);
     ParamValue value = 0.0;
     EXPECT_EQ(controller().getParamValueByString(Ids::volume, nullptr, value), kInvalidArgument);

@@ -29,6 +29,7 @@ struct KernelFacts {
     std::string classId;  // registry form
     std::string subCategories;
     int32 parameterCount = 0;  // the kernel's, without Bypass and program change
+    int32 appendedCount = 0;   // the last of them, saved after the bypass word
     int32 inputBuses = 0;      // the main input, plus the side-chain when declared
     bool hasEditor = false;
 
@@ -37,7 +38,7 @@ struct KernelFacts {
     {
         const std::map<std::string, std::string> values = readKeyValues(path);
         for (const char* key : {"name", "vendor", "classId", "subCategories", "parameterCount",
-                                "sideChain", "editor"}) {
+                                "appendedCount", "sideChain", "editor"}) {
             if (values.count(key) == 0) return false;
         }
         name = values.at("name");
@@ -45,6 +46,7 @@ struct KernelFacts {
         classId = values.at("classId");
         subCategories = values.at("subCategories");
         parameterCount = std::atoi(values.at("parameterCount").c_str());
+        appendedCount = std::atoi(values.at("appendedCount").c_str());
         inputBuses = 1 + (values.at("sideChain") == "1" ? 1 : 0);
         hasEditor = values.at("editor") == "1";
         return true;
@@ -215,16 +217,19 @@ const double kNormalizedGrid[] = {0.0,  1e-4, 0.001, 0.003, 0.004, 0.01,
                                   0.05, 0.3,  0.5,   0.9,   0.999, 1.0};
 
 struct HostParameter {
-    size_t position;  // in the kernel's order, as the state stores it
+    size_t position;     // in the kernel's order
+    size_t stateOffset;  // of its value in the state: after the bypass word when appended
     ParameterInfo info;
 };
 
 // The kernel parameters a host can set (not the read-only ones).
-std::vector<HostParameter> settableParameters(IEditController& controller, int32 kernelCount)
+std::vector<HostParameter> settableParameters(IEditController& controller, const KernelFacts& facts)
 {
     std::vector<HostParameter> settable;
-    for (int32 i = 0; i < kernelCount; ++i) {
-        HostParameter parameter{static_cast<size_t>(i), {}};
+    const int32 originals = facts.parameterCount - facts.appendedCount;
+    for (int32 i = 0; i < facts.parameterCount; ++i) {
+        const auto offset = static_cast<size_t>(8 + 8 * i + (i >= originals ? 2 : 0));
+        HostParameter parameter{static_cast<size_t>(i), offset, {}};
         EXPECT_EQ(controller.getParameterInfo(i, parameter.info), kResultOk);
         if ((parameter.info.flags & ParameterInfo::kIsReadOnly) == 0) {
             settable.push_back(parameter);
@@ -251,12 +256,12 @@ TarrowHost::ByteVector stateOf(TarrowHost::PluginInstance& plugin)
     return TarrowHost::bytesOf(*stream);
 }
 
-double kernelValueAt(TarrowHost::PluginInstance& plugin, size_t position)
+double kernelValueAt(TarrowHost::PluginInstance& plugin, const HostParameter& parameter)
 {
     const TarrowHost::ByteVector state = stateOf(plugin);
     double value = 0.0;
-    EXPECT_GE(state.size(), 8 + 8 * (position + 1));
-    std::memcpy(&value, state.data() + 8 + 8 * position, sizeof(value));
+    EXPECT_GE(state.size(), parameter.stateOffset + sizeof(value));
+    std::memcpy(&value, state.data() + parameter.stateOffset, sizeof(value));
     return value;
 }
 
@@ -287,7 +292,7 @@ TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
     IEditController& controller = *plugin->controller();
     TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                    std::vector<int32>{2}, 16);
-    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts)) {
         const ParamID id = parameter.info.id;
         const std::vector<double> grid = gridFor(parameter.info);
         for (size_t point = 0; point < grid.size(); ++point) {
@@ -299,14 +304,14 @@ TEST_P(GenericBundleTest, HostShowsTheValueTheKernelApplies)
             block.prepare(16);
             block.inputChanges().addChange(id, normalized);
             ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
-            const double applied = kernelValueAt(*plugin, parameter.position);
+            const double applied = kernelValueAt(*plugin, parameter);
             EXPECT_EQ(static_cast<float>(plain), static_cast<float>(applied));
             // The controller path, with the grid taken backwards so that
             // each point moves the value.
             const double other = grid[grid.size() - 1 - point];
             controller.setParamNormalized(id, other);
             EXPECT_EQ(static_cast<float>(controller.normalizedParamToPlain(id, other)),
-                      static_cast<float>(kernelValueAt(*plugin, parameter.position)));
+                      static_cast<float>(kernelValueAt(*plugin, parameter)));
 
             // Plain -> normalized -> plain comes back to the shown text.
             const ParamValue back = controller.plainParamToNormalized(id, plain);
@@ -332,7 +337,7 @@ TEST_P(GenericBundleTest, EveryInputStaysInTheParametersRange)
                                    std::vector<int32>{2}, 16);
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
-    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts)) {
         const ParamID id = parameter.info.id;
         const double low = controller.normalizedParamToPlain(id, 0.0);
         const double high = controller.normalizedParamToPlain(id, 1.0);
@@ -346,7 +351,7 @@ TEST_P(GenericBundleTest, EveryInputStaysInTheParametersRange)
             block.prepare(16);
             block.inputChanges().addChange(id, input);
             ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
-            const double applied = kernelValueAt(*plugin, parameter.position);
+            const double applied = kernelValueAt(*plugin, parameter);
             const auto lowest = static_cast<double>(static_cast<float>(low));
             const auto highest = static_cast<double>(static_cast<float>(high));
             EXPECT_TRUE(applied >= lowest && applied <= highest) << applied;
@@ -364,14 +369,14 @@ TEST_P(GenericBundleTest, StateRoundTripsAreByteIdenticalOnTheGrid)
     IEditController& controller = *plugin->controller();
     TarrowHost::ProcessBlock block(std::vector<int32>(size_t(facts.inputBuses), 2),
                                    std::vector<int32>{2}, 16);
-    for (const HostParameter& parameter : settableParameters(controller, facts.parameterCount)) {
+    for (const HostParameter& parameter : settableParameters(controller, facts)) {
         for (double normalized : gridFor(parameter.info)) {
             SCOPED_TRACE(testing::Message()
                          << narrowText(parameter.info.title) << " at " << normalized);
             block.prepare(16);
             block.inputChanges().addChange(parameter.info.id, normalized);
             ASSERT_EQ(plugin->processor()->process(block.data()), kResultOk);
-            const double applied = kernelValueAt(*plugin, parameter.position);
+            const double applied = kernelValueAt(*plugin, parameter);
             const TarrowHost::ByteVector saved = stateOf(*plugin);
             // As a host reloads a project: the component, then the controller.
             ASSERT_EQ(plugin->component()->setState(TarrowHost::streamWithBytes(saved)), kResultOk);
@@ -392,8 +397,7 @@ TEST_P(GenericBundleTest, RendersFiniteBelowFullScaleAtEveryParametersEnds)
 {
     auto probe = activeInstance();
     ASSERT_NE(probe, nullptr);
-    const std::vector<HostParameter> settable =
-        settableParameters(*probe->controller(), facts.parameterCount);
+    const std::vector<HostParameter> settable = settableParameters(*probe->controller(), facts);
     deactivate(*probe);
     for (const HostParameter& parameter : settable) {
         for (double end : {0.0, 1.0}) {

@@ -49,7 +49,7 @@ TEST_F(LifecycleTest, TerminateWithoutInitializeAndInitializeTwiceAreHarmless)
     EXPECT_EQ(plugin->component()->terminate(), kResultOk);
     ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
     EXPECT_EQ(plugin->component()->initialize(nullptr), kResultFalse);
-    EXPECT_EQ(plugin->controller()->getParameterCount(), 11);
+    EXPECT_EQ(plugin->controller()->getParameterCount(), 13);
 }
 
 TEST(ModuleLifecycle, LoadsAndUnloadsRepeatedly)

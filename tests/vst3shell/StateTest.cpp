@@ -25,10 +25,12 @@ ByteVector hexBytes(const char* hex)
     return bytes;
 }
 
-// Every parameter at its default, bypass off.
+// Every parameter at its default, bypass off: the 82 bytes earlier builds
+// wrote, then Trails and Smooth (off).
 const char* const kDefaultState =
     "0000000000000000 000000000000f03f 000000000000e03f 00000000d7a3c03f 0000000000000000 "
-    "0000000000000000 0000000000000000 00000060b81ee53f 0000000000000000 0000000000000840 0000";
+    "0000000000000000 0000000000000000 00000060b81ee53f 0000000000000000 0000000000000840 0000 "
+    "0000000000000000 0000000000000000";
 
 void putDouble(ByteVector& state, size_t position, double value)
 {
@@ -39,17 +41,18 @@ class StateTest : public PluginTest {
 protected:
     void changeEveryParameter()
     {
-        for (ParamID id : {Ids::volume, Ids::revTime, Ids::wetLevel, Ids::inputChannel, Ids::offOn,
-                           Ids::view, Ids::gain, Ids::wideMode, Ids::scaleGui}) {
+        for (ParamID id :
+             {Ids::volume, Ids::revTime, Ids::wetLevel, Ids::inputChannel, Ids::offOn, Ids::view,
+              Ids::gain, Ids::wideMode, Ids::scaleGui, Ids::trails, Ids::smooth}) {
             ASSERT_EQ(plugin->controller()->setParamNormalized(id, 0.9), kResultTrue);
         }
     }
 };
 
-TEST_F(StateTest, FreshInstanceSavesTheDefault82Bytes)
+TEST_F(StateTest, FreshInstanceSavesTheDefault98Bytes)
 {
     const ByteVector state = saveState();
-    EXPECT_EQ(state.size(), 82u);
+    EXPECT_EQ(state.size(), 98u);
     EXPECT_EQ(state, hexBytes(kDefaultState));
 }
 
