@@ -1,5 +1,6 @@
 // The reverb against plain code of the same network: ns per stereo frame for
-//   - a whole `process` call of the real bundle, as a host makes it;
+//   - a whole `process` call of the real bundle, as a host makes it (and
+//     with the Smooth option on, which must cost nothing while no knob moves);
 //   - PluginCore's processBlock driven directly (its block-wise path);
 //   - a plain one-frame-at-a-time loop written here (rings exactly as long as
 //     each delay, double precision, no guards);
@@ -283,7 +284,8 @@ void BM_CoreVariant(benchmark::State& state)
 
 // --- the whole process call of the bundle ------------------------------------------
 
-void BM_Process(benchmark::State& state)
+// `smooth`: with the Smooth option on (its glides set up, nothing moving).
+void runProcess(benchmark::State& state, bool smooth)
 {
     const auto frames = static_cast<int32>(state.range(0));
     const bool streaming = state.range(1) != 0;
@@ -300,6 +302,7 @@ void BM_Process(benchmark::State& state)
         channels[0] = input->left.data();
         channels[1] = input->right.data();
         block.inputChanges().addChange(static_cast<ParamID>(controlID::m_uOffOn), 1.0);
+        if (smooth) block.inputChanges().addChange(static_cast<ParamID>(controlID::m_uSmooth), 1.0);
         for (int i = 0; i < 8; ++i) {
             plugin->processor()->process(block.data());
             block.prepare(frames);
@@ -315,6 +318,9 @@ void BM_Process(benchmark::State& state)
     reportFrames(state, static_cast<size_t>(frames));
 }
 
+void BM_Process(benchmark::State& state) { runProcess(state, false); }
+void BM_ProcessSmooth(benchmark::State& state) { runProcess(state, true); }
+
 void blockSizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"frames", "streaming"})->ArgsProduct({{32, 128, 512}, {0, 1}});
@@ -324,6 +330,7 @@ BENCHMARK(BM_PlainFrameLoop)->Apply(blockSizes);
 BENCHMARK(BM_PlainBlockWise)->Apply(blockSizes);
 BENCHMARK(BM_CoreBlockPath)->Apply(blockSizes);
 BENCHMARK(BM_Process)->Apply(blockSizes);
+BENCHMARK(BM_ProcessSmooth)->Apply(blockSizes);
 BENCHMARK(BM_CoreVariant)->ArgName("variant")->DenseRange(0, 2);
 
 std::string run(const char* benchmark, int frames, int streaming)
@@ -346,6 +353,10 @@ int main(int argc, char** argv)
             {run("BM_Process", 512, streaming), run("BM_PlainFrameLoop", 512, streaming), 0.6});
         ratios.push_back({run("BM_CoreBlockPath", 512, streaming),
                           run("BM_PlainBlockWise", 512, streaming), 1.3});
+        // Smooth costs nothing while no knob moves.
+        for (int frames : {32, 512})
+            ratios.push_back({run("BM_ProcessSmooth", frames, streaming),
+                              run("BM_Process", frames, streaming), 1.05});
     }
     for (int frames : {32, 128, 512})
         ratios.push_back({run("BM_Process", frames, 1), run("BM_Process", frames, 0), 1.3});
