@@ -104,7 +104,7 @@ void Lv2Plugin::run(uint32_t frameCount) noexcept
         if (buffer == nullptr) return;
     }
 
-    RunnerBlock block;
+    AudioBlockInfo block;
     block.inputs = inputBuffers.data();
     block.outputs = outputBuffers.data();
     block.inputChannelCount = ports.inputChannels;

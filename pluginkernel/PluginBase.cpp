@@ -89,8 +89,14 @@ void PluginBase::rebuildParameterLists()
     allParameters.clear();
     continuousParameters.clear();
     meterParameters.clear();
+    glideOfParameter.clear();
     for (const auto& parameter : parameters) {
         allParameters.push_back(parameter.get());
+        glideOfParameter.push_back(-1);
+        for (size_t glide = 0; glide < glides.size(); ++glide) {
+            if (glides[glide].parameter == parameter.get())
+                glideOfParameter.back() = static_cast<int32_t>(glide);
+        }
         if (parameter->isContinuous()) continuousParameters.push_back(parameter.get());
         if (parameter->valueKind() == ValueKind::MeterValue)
             meterParameters.push_back(parameter.get());
@@ -184,11 +190,10 @@ void PluginBase::advanceParameterValues()
 void PluginBase::refreshBoundVariables(bool glide)
 {
     refreshGlided = glide;
-    for (PluginParameter* parameter : allParameters) {
-        Glide* gliding = nullptr;
-        for (Glide& candidate : glides) {
-            if (candidate.parameter == parameter) gliding = &candidate;
-        }
+    for (size_t position = 0; position < allParameters.size(); ++position) {
+        PluginParameter* parameter = allParameters[position];
+        const int32_t glideIndex = glideOfParameter[position];
+        Glide* gliding = glideIndex >= 0 ? &glides[static_cast<size_t>(glideIndex)] : nullptr;
         if (gliding != nullptr && glide && glidesEnabled) {
             startGlide(*gliding);
         } else {
@@ -249,6 +254,7 @@ void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)
     PluginParameter* parameter = findParameterById(controlId);
     if (parameter == nullptr || member == nullptr || !(glideMs > 0.0)) return;
     glides.push_back(Glide{parameter, member, glideMs, *member});
+    rebuildParameterLists();
 }
 
 bool PluginBase::refreshBoundVariable(int32_t controlId)

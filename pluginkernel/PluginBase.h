@@ -274,6 +274,8 @@ private:
         uint32_t framesLeft = 0;
     };
     std::vector<Glide> glides;
+    // Parallel to allParameters: the index of its glide in `glides`, or -1.
+    std::vector<int32_t> glideOfParameter;
     bool glidesEnabled = true;
     bool refreshGlided = false;
     bool startGlide(Glide& glide);

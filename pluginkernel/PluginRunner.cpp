@@ -44,6 +44,7 @@ uint32_t largestOutputChannelCount(const KernelDescription& description)
 PluginRunner::PluginRunner(std::unique_ptr<PluginBase> kernel) : core(std::move(kernel))
 {
     dryChannels = largestOutputChannelCount(core->getDescription());
+    hasMeters = !core->getMeterParameters().empty();
     allocateFadeScratch(setup.maxBlockFrames);
     // A new kernel runs at the base's initial rate until the first set-up.
     kernelReady = true;
@@ -187,7 +188,7 @@ void PluginRunner::loadBypass(bool bypass) noexcept
 
 // --- process -----------------------------------------------------------------------------
 
-void PluginRunner::process(const RunnerBlock& block) noexcept
+void PluginRunner::process(AudioBlockInfo& block) noexcept
 {
     const uint32_t frameCount = block.frameCount;
     kernelRan = false;
@@ -204,9 +205,13 @@ void PluginRunner::process(const RunnerBlock& block) noexcept
         return;
     }
 
+    // Plain loads first: an atomic exchange on every block would cost more
+    // than the rest of this bookkeeping.
     const bool wish = bypassRequest.load(std::memory_order_relaxed);
-    const uint32_t requestedFrame = bypassSwitchFrame.exchange(0, std::memory_order_relaxed);
-    if (bypassJump.exchange(false, std::memory_order_acquire)) settleBypass(wish);
+    if (bypassJump.load(std::memory_order_relaxed) &&
+        bypassJump.exchange(false, std::memory_order_acquire)) {
+        settleBypass(wish);
+    }
     const bool switching = wish != headingForBypass;
     const bool settled = fadePosition == (headingForBypass ? 0 : fadeFrames);
 
@@ -217,7 +222,10 @@ void PluginRunner::process(const RunnerBlock& block) noexcept
             runKernel(block, 0, frameCount);
         return;
     }
-    const uint32_t switchAt = switching ? std::min(requestedFrame, frameCount) : frameCount;
+    // Every setBypass states its frame, so the one read here is the switch's.
+    const uint32_t switchAt =
+        switching ? std::min(bypassSwitchFrame.load(std::memory_order_relaxed), frameCount)
+                  : frameCount;
     for (uint32_t offset = 0; offset < frameCount; offset += pieceCapacity) {
         const uint32_t count = std::min(pieceCapacity, frameCount - offset);
         const bool switchHere = switchAt >= offset && switchAt < offset + count;
@@ -225,7 +233,7 @@ void PluginRunner::process(const RunnerBlock& block) noexcept
     }
 }
 
-void PluginRunner::fadePiece(const RunnerBlock& block, uint32_t offset, uint32_t count,
+void PluginRunner::fadePiece(AudioBlockInfo& block, uint32_t offset, uint32_t count,
                              uint32_t switchAt, bool switchTo) noexcept
 {
     // The processed weight of every frame, and the frames that need the kernel.
@@ -278,45 +286,43 @@ void PluginRunner::fadePiece(const RunnerBlock& block, uint32_t offset, uint32_t
     }
 }
 
-void PluginRunner::runKernel(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept
+void PluginRunner::runKernel(AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept
 {
-    const uint32_t inputs = std::min(block.inputChannelCount, PluginBase::kMaxFrameChannels);
-    const uint32_t outputs = std::min(block.outputChannelCount, PluginBase::kMaxFrameChannels);
-    const uint32_t auxInputs = block.auxInputs != nullptr ? std::min(block.auxInputChannelCount,
-                                                                     PluginBase::kMaxFrameChannels)
-                                                          : 0;
-    AudioBlockInfo info;
-    info.inputs = const_cast<float**>(block.inputs);
-    info.outputs = const_cast<float**>(block.outputs);
-    info.auxInputs = const_cast<float**>(block.auxInputs);
-    if (offset > 0) {
+    if (block.hostTime == nullptr) {
+        spareTiming = HostTimeInfo{};
+        block.hostTime = &spareTiming;
+    }
+    if (block.midiQueue == nullptr) block.midiQueue = &noMidiEvents;
+    if (block.auxInputs == nullptr) block.auxInputChannelCount = 0;
+    if (block.auxInputChannelCount == 0) block.auxInputFormat = ChannelFormats::kNone;
+    block.auxOutputChannelCount = 0;
+    block.auxOutputFormat = ChannelFormats::kNone;
+    if (offset == 0 && count == block.frameCount) {
+        ScopedFlushDenormals flushDenormals;
+        core->processBlock(block);
+    } else {
+        // Part of the block: the same block with its channels moved on.
+        AudioBlockInfo part = block;
+        const uint32_t inputs = std::min(block.inputChannelCount, PluginBase::kMaxFrameChannels);
+        const uint32_t outputs = std::min(block.outputChannelCount, PluginBase::kMaxFrameChannels);
+        const uint32_t auxInputs =
+            std::min(block.auxInputChannelCount, PluginBase::kMaxFrameChannels);
         for (uint32_t c = 0; c < inputs; ++c) offsetInputs[c] = block.inputs[c] + offset;
         for (uint32_t c = 0; c < outputs; ++c) offsetOutputs[c] = block.outputs[c] + offset;
         for (uint32_t c = 0; c < auxInputs; ++c) offsetAuxInputs[c] = block.auxInputs[c] + offset;
-        info.inputs = offsetInputs.data();
-        info.outputs = offsetOutputs.data();
-        info.auxInputs = offsetAuxInputs.data();
-    }
-    info.inputChannelCount = inputs;
-    info.outputChannelCount = outputs;
-    info.auxInputChannelCount = auxInputs;
-    info.frameCount = count;
-    info.inputFormat = block.inputFormat;
-    info.outputFormat = block.outputFormat;
-    info.auxInputFormat = auxInputs > 0 ? block.auxInputFormat : ChannelFormats::kNone;
-    info.auxOutputFormat = ChannelFormats::kNone;
-    HostTimeInfo noTiming;
-    info.hostTime = block.hostTime != nullptr ? block.hostTime : &noTiming;
-    info.midiQueue = block.midiQueue != nullptr ? block.midiQueue : &noMidiEvents;
-    {
+        part.inputs = offsetInputs.data();
+        part.outputs = offsetOutputs.data();
+        part.auxInputs = offsetAuxInputs.data();
+        part.frameCount = count;
         ScopedFlushDenormals flushDenormals;
-        core->processBlock(info);
+        core->processBlock(part);
     }
-    core->collectMeterValues();
+    if (hasMeters) core->collectMeterValues();
     kernelRan = true;
 }
 
-void PluginRunner::passThrough(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept
+void PluginRunner::passThrough(const AudioBlockInfo& block, uint32_t offset,
+                               uint32_t count) noexcept
 {
     for (uint32_t c = 0; c < block.outputChannelCount; ++c) {
         const float* source = block.inputs[dryInputFor(c, block.inputChannelCount)] + offset;
@@ -326,7 +332,7 @@ void PluginRunner::passThrough(const RunnerBlock& block, uint32_t offset, uint32
     }
 }
 
-void PluginRunner::silence(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept
+void PluginRunner::silence(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept
 {
     for (uint32_t c = 0; c < block.outputChannelCount; ++c)
         std::memset(block.outputs[c] + offset, 0, static_cast<size_t>(count) * sizeof(float));

@@ -42,25 +42,6 @@
 #include <memory>
 #include <vector>
 
-// One block of the host's audio, as a shell hands it over. The buffers are
-// per channel, non-interleaved and owned by the host; outputs may alias
-// inputs (in-place processing). Every channel pointer up to the counts must
-// be valid.
-struct RunnerBlock {
-    float* const* inputs = nullptr;
-    float* const* outputs = nullptr;
-    float* const* auxInputs = nullptr;
-    uint32_t inputChannelCount = 0;
-    uint32_t outputChannelCount = 0;
-    uint32_t auxInputChannelCount = 0;
-    ChannelFormat inputFormat = ChannelFormats::kNone;
-    ChannelFormat outputFormat = ChannelFormats::kNone;
-    ChannelFormat auxInputFormat = ChannelFormats::kNone;
-    uint32_t frameCount = 0;
-    HostTimeInfo* hostTime = nullptr;      // none: the runner gives zero timing
-    IMidiEventQueue* midiQueue = nullptr;  // none: an empty queue
-};
-
 class PluginRunner {
 public:
     // The bypass crossfade, in seconds.
@@ -127,7 +108,11 @@ public:
     bool bypassed() const noexcept { return bypassRequest.load(std::memory_order_relaxed); }
 
     // --- process (audio thread) ---------------------------------------------------------
-    void process(const RunnerBlock& block) noexcept;
+    // One block of the host's audio: per-channel buffers owned by the host,
+    // outputs possibly aliasing inputs (in place), every channel pointer up to
+    // the counts valid. A block without timing or MIDI queue gets empty ones.
+    // The side outputs are not passed through.
+    void process(AudioBlockInfo& block) noexcept;
     // True when the kernel ran in the last block (its meters are live); false
     // while bypassed, so a shell shows its meters at rest.
     bool metersLive() const { return kernelRan; }
@@ -154,13 +139,13 @@ private:
     void allocateFadeScratch(uint32_t frames);
     void settleBypass(bool bypass) noexcept;
     // Frames [offset, offset + count) of the block through the kernel.
-    void runKernel(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept;
+    void runKernel(AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
     // Frames [offset, offset + count) of the block as the dry input.
-    static void passThrough(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept;
-    static void silence(const RunnerBlock& block, uint32_t offset, uint32_t count) noexcept;
+    static void passThrough(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
+    static void silence(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
     // A piece of a block in which the bypass fades or switches; `switchAt`
     // is relative to `offset`, or at least `count` for no switch in it.
-    void fadePiece(const RunnerBlock& block, uint32_t offset, uint32_t count, uint32_t switchAt,
+    void fadePiece(AudioBlockInfo& block, uint32_t offset, uint32_t count, uint32_t switchAt,
                    bool switchTo) noexcept;
 
     std::unique_ptr<PluginBase> core;
@@ -177,6 +162,8 @@ private:
     uint32_t fadePosition = 0;
     uint32_t fadeFrames = 1;
     bool kernelRan = false;
+    bool hasMeters = false;    // the kernel's meters never change once built
+    HostTimeInfo spareTiming;  // for a block that comes without timing
 
     // Scratch of the fade, sized at set-up: the dry input per output channel
     // and the processed weight per frame of one piece.

@@ -206,7 +206,7 @@ tresult PLUGIN_API VST3Plugin::process(ProcessData& data)
         return kResultOk;
     }
 
-    RunnerBlock block;
+    AudioBlockInfo block;
     if (!instrument) {
         block.inputChannelCount = usableChannels(busCache.inputSpeakers, data.inputs[0]);
         block.inputs = data.inputs[0].channelBuffers32;

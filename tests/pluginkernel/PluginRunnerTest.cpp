@@ -89,7 +89,7 @@ protected:
         outRight.assign(frames, -9.0f);
         float* inputs[] = {left.data(), right.data()};
         float* outputs[] = {outLeft.data(), outRight.data()};
-        RunnerBlock block;
+        AudioBlockInfo block;
         block.inputs = inputs;
         block.outputs = outputs;
         block.inputChannelCount = 2;
@@ -230,7 +230,7 @@ TEST_F(PluginRunnerTest, FadesInPlaceAndInBlocksLongerThanAnnounced)
     // In place: the dry signal is read before the kernel overwrites it.
     std::vector<float> shared(200, 0.5f);
     float* channels[] = {shared.data()};
-    RunnerBlock block;
+    AudioBlockInfo block;
     block.inputs = channels;
     block.outputs = channels;
     block.inputChannelCount = 1;
@@ -252,7 +252,7 @@ TEST_F(PluginRunnerTest, AMonoInputFeedsBothOutputsWhenBypassed)
     std::vector<float> in(5, 0.25f), outL(5, 0.0f), outR(5, 0.0f);
     float* inputs[] = {in.data()};
     float* outputs[] = {outL.data(), outR.data()};
-    RunnerBlock block;
+    AudioBlockInfo block;
     block.inputs = inputs;
     block.outputs = outputs;
     block.inputChannelCount = 1;
