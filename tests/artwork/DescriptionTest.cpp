@@ -229,6 +229,8 @@ TEST_F(CommittedDescription, PlacesThePagesViewsWhereThePictureExpectsThem)
         {"Options", "SCALE_GUI_SIZE", "340, 170", "60, 20"},
         {"Options", "controlID::m_uInputChannel", "340, 210", "60, 20"},
         {"Options", "controlID::m_uWideModeOFFON", "350, 240", "32, 32"},
+        {"Options", "controlID::m_uTrails", "350, 280", "32, 32"},
+        {"Options", "controlID::m_uSmooth", "350, 320", "32, 32"},
         {"Options", "Foot Switch Options", "216, 375", "300, 232"},
         {"About", "On Off Lamp About", "330, 60", "75, 53"},
         {"About", "Foot Switch About", "216, 375", "300, 232"},

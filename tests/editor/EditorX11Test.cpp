@@ -179,6 +179,43 @@ TEST_F(EditorX11Test, TheFootSwitchTogglesOffOnAndTheLampFollows)
     EXPECT_EQ(x11_test::redness(screenshot(), 366, 78), dark);
 }
 
+// Each player switch on the Options page: a click is one gesture editing its
+// own parameter to on and lights its lamp; the host's value (automation, a
+// loaded project) shows on the lamp and is not sent back as an edit.
+TEST_F(EditorX11Test, TheOptionSwitchesEditTheirParameterAndShowTheHostsValue)
+{
+    using Call = TarrowHost::RecordingComponentHandler::Call;
+    ASSERT_TRUE(click(220 + 250 * 1.5 / 3, 690));  // the Options page
+    for (const TarrowTest::OptionSwitch& option : TarrowTest::kOptionSwitches) {
+        SCOPED_TRACE(option.name);
+        const auto id = static_cast<ParamID>(option.controlId);
+        ASSERT_EQ(bundle.controller()->getParamNormalized(id), 0.0) << "off by default";
+        const int dark = x11_test::redness(screenshot(), option.x, option.y);
+        bundle.handler.clear();
+        ASSERT_TRUE(click(option.x, option.y));
+        std::vector<std::pair<Call, double>> calls;
+        for (const auto& edit : bundle.handler.edits())
+            if (edit.call != Call::RestartComponent) {
+                EXPECT_EQ(edit.id, id);
+                calls.emplace_back(edit.call, edit.call == Call::PerformEdit ? edit.value : 0.0);
+            }
+        const std::vector<std::pair<Call, double>> gesture{
+            {Call::BeginEdit, 0.0}, {Call::PerformEdit, 1.0}, {Call::EndEdit, 0.0}};
+        EXPECT_EQ(calls, gesture);
+        const int lit = x11_test::redness(screenshot(), option.x, option.y);
+        EXPECT_GT(lit, dark + 2000) << "the lamp did not light";
+
+        bundle.handler.clear();
+        bundle.controller()->setParamNormalized(id, 0.0);
+        settle();
+        EXPECT_EQ(x11_test::redness(screenshot(), option.x, option.y), dark);
+        bundle.controller()->setParamNormalized(id, 1.0);
+        settle();
+        EXPECT_EQ(x11_test::redness(screenshot(), option.x, option.y), lit);
+        EXPECT_TRUE(performedEdits(id).empty()) << "a host change is not an edit";
+    }
+}
+
 TEST_F(EditorX11Test, TheSegmentSwitchPagesAndSetsTheView)
 {
     const std::pair<int, const char*> pages[] = {

@@ -2,8 +2,9 @@
 // host loads it (dlopen, lv2ui_descriptor), once with the host's idle call
 // and ui:touch, once with neither (the UI then runs its own thread): it must
 // tell its size before it shows, draw the pedal, send a click on the foot
-// switch as a port write inside a touch gesture, follow port events, scale,
-// and leave no window, thread or descriptor behind after many openings.
+// switch or an Options switch as a port write inside a touch gesture, follow
+// port events, scale, and leave no window, thread or descriptor behind after
+// many openings.
 
 #include "XvfbEnvironment.h"
 
@@ -44,14 +45,16 @@ constexpr int kWidth = 741, kHeight = 700;
 constexpr int kRounds = 20;
 const std::string kStereoUri = "https://www.brightmosslabs.com/plugins/tarrowind/stereo";
 
-// The control port of a parameter id, numbered as the DSP library does.
+// The control port of a parameter id, numbered as the DSP library does (a
+// parameter appended after a release has its port after the audio ports,
+// not at its position among the controls).
 uint32_t portOf(int32_t controlId)
 {
     const auto kernel = pluginRegistration().createKernel();
     const auto layout =
         Lv2Shell::Lv2PortLayout::forKernel(*kernel, Lv2Shell::allConfigurations().back());
-    for (uint32_t port = 0; port < layout.controls.size(); ++port)
-        if (layout.controls[port]->controlId() == controlId) return port;
+    for (size_t control = 0; control < layout.controls.size(); ++control)
+        if (layout.controls[control]->controlId() == controlId) return layout.controlPorts[control];
     return UINT32_MAX;
 }
 
@@ -268,6 +271,43 @@ TEST_P(Lv2UiEmbedderTest, DrawsThePedalAndTalksThroughPortsOnly)
     portEvent(portOf(SCALE_GUI_SIZE), 5.f);
     EXPECT_EQ(record.lastSize(), std::make_pair(1112, 1050));
     EXPECT_EQ(display.geometry(window), VSTGUI::CRect(0, 0, 1112, 1050));
+}
+
+// Each player switch on the Options page writes its own port, inside a touch
+// gesture when the host offers one, lights its lamp, and follows the port's
+// value from the host without writing it back.
+TEST_P(Lv2UiEmbedderTest, TheOptionSwitchesWriteTheirPortsAndFollowPortEvents)
+{
+    ui = open();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(waitUntilShown());
+    portEvent(portOf(kView), 1.f);  // the Options page
+    using Event = HostRecord::Event;
+    for (const TarrowTest::OptionSwitch& option : TarrowTest::kOptionSwitches) {
+        SCOPED_TRACE(option.name);
+        const uint32_t port = portOf(option.controlId);
+        ASSERT_NE(port, UINT32_MAX);
+        const int dark = x11_test::redness(display.pixels(window), option.x, option.y);
+        ASSERT_TRUE(
+            x11_test::xdotool({"mousemove", "--window", std::to_string(parent),
+                               std::to_string(option.x), std::to_string(option.y), "click", "1"}));
+        run(300);
+        std::vector<std::pair<Event::Kind, float>> written;
+        for (const Event& event : record.eventsOf(port))
+            written.emplace_back(event.kind, event.value);
+        const std::vector<std::pair<Event::Kind, float>> gesture{
+            {Event::Grab, 0.f}, {Event::Write, 1.f}, {Event::Release, 0.f}},
+            writeOnly{{Event::Write, 1.f}};
+        EXPECT_EQ(written, GetParam().touch ? gesture : writeOnly);
+        const int lit = x11_test::redness(display.pixels(window), option.x, option.y);
+        EXPECT_GT(lit, dark + 2000) << "the lamp did not light";
+
+        portEvent(port, 0.f);
+        EXPECT_EQ(x11_test::redness(display.pixels(window), option.x, option.y), dark);
+        portEvent(port, 1.f);
+        EXPECT_EQ(x11_test::redness(display.pixels(window), option.x, option.y), lit);
+        EXPECT_EQ(record.eventsOf(port).size(), written.size()) << "a port event written back";
+    }
 }
 
 // The page port's value from the host (at open, automation, a preset or a

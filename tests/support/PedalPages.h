@@ -1,5 +1,7 @@
 #pragma once
 
+// Where things are on the pedal's pages, for tests that look at screenshots.
+//
 // Which page of the pedal's editor a screenshot (drawn at 100 %) shows, told
 // from the one point where the three pages differ most: the Rev Time knob's
 // centre shows the silver knob on Main, the bare pink pedal on Options and
@@ -38,5 +40,16 @@ inline int pedalPageShown(const VSTGUI::PixelBuffer& image)
     }
     return -1;
 }
+
+// The player's on/off switches added under Wide Mode on the Options page:
+// their parameter and the centre of their lamp at 100 %, where a click
+// toggles them and the lamp shows the value.
+struct OptionSwitch {
+    const char* name;
+    int32_t controlId;
+    int x, y;
+};
+inline constexpr OptionSwitch kOptionSwitches[] = {{"Trails", 40, 366, 296},
+                                                   {"Smooth", 41, 366, 336}};
 
 }  // namespace TarrowTest

@@ -3,6 +3,7 @@
 #include "Base64.h"
 #include "ControlIds.h"
 
+#include <iterator>
 #include <utility>
 
 namespace artwork {
@@ -239,6 +240,20 @@ Element mainPage()
     return pageTemplate("Main", "Tarrow_Wind_Container", std::move(views));
 }
 
+// The player's switches on the Options page, one row each under the menus
+// and above the foot switch (whose picture starts at y 380): a label and a
+// lamp button, the rows as far apart as the menus'.
+struct OptionSwitch {
+    const char* title;
+    const char* tag;
+};
+const OptionSwitch kOptionSwitches[] = {
+    {"Wide Mode", "controlID::m_uWideModeOFFON"},
+    {"Trails", "controlID::m_uTrails"},
+    {"Smooth", "controlID::m_uSmooth"},
+};
+constexpr int kOptionSwitchesTop = 240, kOptionRowPitch = 40;
+
 Element optionsPage()
 {
     const Attributes unitsLabel{{"custom-view-name", "UnitsLabel"}};
@@ -248,8 +263,13 @@ Element optionsPage()
     views.push_back(optionMenu({340, 170, 60, 20}, "SCALE_GUI_SIZE"));
     views.push_back(label({225, 210, 100, 16}, "Input Channel", "~ NormalFontBig", unitsLabel));
     views.push_back(optionMenu({340, 210, 60, 20}, "controlID::m_uInputChannel"));
-    views.push_back(label({225, 250, 100, 16}, "Wide Mode", "~ NormalFontBig", unitsLabel));
-    views.push_back(onOffButton({350, 240, 32, 32}, "controlID::m_uWideModeOFFON", "Red", 32));
+    for (std::size_t row = 0; row < std::size(kOptionSwitches); ++row) {
+        const OptionSwitch& option = kOptionSwitches[row];
+        const int top = kOptionSwitchesTop + kOptionRowPitch * static_cast<int>(row);
+        views.push_back(
+            label({225, top + 10, 100, 16}, option.title, "~ NormalFontBig", unitsLabel));
+        views.push_back(onOffButton({350, top, 32, 32}, option.tag, "Red", 32));
+    }
     views.push_back(footSwitchView("Options"));
     return pageTemplate("Options", "Tarrow_Wind_Container", std::move(views));
 }
