@@ -38,11 +38,11 @@ protected:
         for (int index = 0; index < blocks; ++index) {
             block.prepare(kBlockSize);
             for (const Change& change : changes) {
-                if (change.block == index) block.inputChanges().addChange(change.id, change.normalized);
+                if (change.block == index)
+                    block.inputChanges().addChange(change.id, change.normalized);
             }
             for (int32 frame = 0; frame < kBlockSize; ++frame) {
-                const float sample =
-                    input(static_cast<size_t>(index * kBlockSize + frame));
+                const float sample = input(static_cast<size_t>(index * kBlockSize + frame));
                 block.input(0, 0)[frame] = sample;
                 block.input(0, 1)[frame] = -sample;
             }
@@ -114,7 +114,8 @@ TEST_F(PlayerOptionsTest, TrailsOffHoldsTheTailAsBefore)
     const std::vector<Change> changes = {
         {0, Ids::offOn, 1.0}, {0, Ids::revTime, 1.0}, {40, Ids::offOn, 0.0}};
     const std::vector<float> out = render(60, changes, noiseFor(40 * kBlockSize));
-    EXPECT_TRUE(std::all_of(out.begin() + 40 * kBlockSize, out.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(out.begin() + 40 * kBlockSize, out.end(), [](float s) { return s == 0.0f; }));
 }
 
 TEST_F(PlayerOptionsTest, SmoothGlidesAFullVolumeStepAndCrossesTheFootSwitchOver)
@@ -126,8 +127,8 @@ TEST_F(PlayerOptionsTest, SmoothGlidesAFullVolumeStepAndCrossesTheFootSwitchOver
         return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * seconds));
     };
     const float sineStep = static_cast<float>(0.5 * 2.0 * std::numbers::pi * 100.0 / 44100.0);
-    std::vector<Change> changes = {{0, Ids::offOn, 1.0}, {0, Ids::wetLevel, 0.6},
-                                   {20, Ids::offOn, 0.0}, {40, Ids::offOn, 1.0},
+    std::vector<Change> changes = {{0, Ids::offOn, 1.0},   {0, Ids::wetLevel, 0.6},
+                                   {20, Ids::offOn, 0.0},  {40, Ids::offOn, 1.0},
                                    {60, Ids::volume, 0.0}, {80, Ids::volume, 1.0}};
     const std::vector<float> stepped = render(100, changes, sine);
     EXPECT_GT(largestStep(stepped), 10.0f * sineStep) << "each change steps without Smooth";
