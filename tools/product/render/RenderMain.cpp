@@ -146,11 +146,12 @@ bool measureDecay(PluginRenderer& renderer, double revTime, DecaySeries& series,
 }
 
 // The phrase with the foot switch turned off halfway, as a player stamps on
-// it while playing: the switch reaches the plug-in as automation in the
-// middle of the render. Once with Trails off (the tail stops with the
-// switch) and once with Trails on (it rings out over the dry signal), both
-// as long as the ringing one, then the two one above the other. Leaves the
-// pedal switched on with Trails off, as the rest of the demo expects.
+// it while playing, with the wet demo's settings still in force: the switch
+// reaches the plug-in as automation in the middle of the render. Once with
+// Trails off (the tail stops with the switch) and once with Trails on (it
+// rings out over the dry signal), both as long as the ringing one, then the
+// two one above the other. Leaves the pedal switched on with Trails off, as
+// the rest of the demo expects.
 bool renderTrailsDemo(PluginRenderer& renderer, const AudioData& dry, int blockSize,
                       const fs::path& folder, std::string& error)
 {
