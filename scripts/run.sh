@@ -3,7 +3,7 @@
 # bundle and its factory presets to ~/.vst3 and the LV2 bundle (with its
 # presets) to ~/.lv2, renders the demo through it with
 # tarrow-render (and the demo phrase through each preset), writes the presets'
-# page of the docs and leaves the Debian package in build/.
+# page and the Trails picture of the docs and leaves the Debian package in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Compiler-cache entries keyed on paths inside the checkout, so every build
@@ -20,6 +20,8 @@ echo "Installed the factory presets to ${presets}"
 
 render=./build/tools/product/render/tarrow-render
 "$render" --plugin "${HOME}/.vst3/Tarrow.vst3" --demo-dir demo
+# demo/ is not committed; the README shows the Trails picture from docs/.
+cp demo/trails.png docs/trails.png
 
 # The demo phrase through each factory preset, and the page that lists them
 # with their settings and measured reverb times.

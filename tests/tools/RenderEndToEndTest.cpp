@@ -3,6 +3,7 @@
 #include "../support/ProcessLocale.h"
 #include "AudioFile.h"
 #include "FileFaults.h"
+#include "WaveformPlot.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -41,6 +43,23 @@ std::string quote(const std::string& text)
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// Width and height from a PNG file's header; (0, 0) for anything else.
+std::pair<int, int> pngSize(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in || !std::equal(signature, signature + 8, header) ||
+        std::string(reinterpret_cast<char*>(header) + 12, 4) != "IHDR")
+        return {0, 0};
+    auto bigEndian = [&](size_t at) {
+        return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 |
+               int(header[at + 3]);
+    };
+    return {bigEndian(16), bigEndian(20)};
 }
 
 class RenderTest : public ::testing::Test {
@@ -342,7 +361,7 @@ TEST_F(RenderTest, ErrorsGiveOneLineAndLeaveNoPartialFile)
                                                  "notaudio.wav", "surround.wav"}));
 }
 
-TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)
+TEST_F(RenderTest, DemoWritesTheSoundsAndPictures)
 {
     const Result r = run({"--demo-dir", path("demo"), "--quiet"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -352,15 +371,57 @@ TEST_F(RenderTest, DemoWritesDryWetAndDecayPicture)
     const auto wet = readAudioFile(path("demo/wet.wav"), error);
     ASSERT_TRUE(dry && wet) << error;
     EXPECT_GT(wet->frameCount(), dry->frameCount());
-    std::ifstream png(path("demo/decay.png"), std::ios::binary);
-    char signature[8] = {};
-    png.read(signature, 8);
-    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_EQ(pngSize(path("demo/decay.png")), std::make_pair(1200, 720));
+    EXPECT_EQ(pngSize(path("demo/trails.png")),
+              std::make_pair(kWaveformPlotWidth, kWaveformPlotHeight));
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(path("demo")))
         written.push_back(entry.path().filename());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"decay.png", "dry.wav", "wet.wav"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"decay.png", "dry.wav", "trails-off.wav",
+                                                 "trails-on.wav", "trails.png", "wet.wav"}));
+}
+
+// The pedal is switched off halfway through the phrase. Until then both
+// renders are the wet demo; once the phrase has ended, Trails off is silent
+// and Trails on still rings, then dies away.
+TEST_F(RenderTest, DemoSwitchesThePedalOffHalfwayWithAndWithoutTrails)
+{
+    ASSERT_EQ(run({"--demo-dir", path("demo"), "--quiet"}).exitCode, 0);
+    std::string error;
+    const auto dry = readAudioFile(path("demo/dry.wav"), error);
+    const auto wet = readAudioFile(path("demo/wet.wav"), error);
+    const auto off = readAudioFile(path("demo/trails-off.wav"), error);
+    const auto on = readAudioFile(path("demo/trails-on.wav"), error);
+    ASSERT_TRUE(dry && wet && off && on) << error;
+    ASSERT_EQ(off->frameCount(), on->frameCount());
+    const size_t rate = static_cast<size_t>(dry->sampleRate);
+    const size_t switchFrame = dry->frameCount() / 2;
+    const size_t phraseEnd = dry->frameCount();
+    ASSERT_GT(on->frameCount(), phraseEnd + rate);
+
+    // Root mean square level in dBFS of frames [from, from + count), both channels.
+    auto levelDb = [](const AudioData& audio, size_t from, size_t count) {
+        double sum = 0.0;
+        for (const auto& channel : audio.channels)
+            for (size_t n = from; n < from + count; ++n) {
+                const double sample = channel[n];
+                sum += sample * sample;
+            }
+        const double rms = std::sqrt(sum / double(count * audio.channels.size()));
+        return 20.0 * std::log10(std::max(rms, 1e-12));
+    };
+    for (const AudioData* render : {&*off, &*on})
+        for (size_t c = 0; c < 2; ++c)
+            EXPECT_TRUE(std::equal(wet->channels[c].begin(),
+                                   wet->channels[c].begin() + std::ptrdiff_t(switchFrame),
+                                   render->channels[c].begin()))
+                << "channel " << c << " differs from the wet demo before the switch";
+    const size_t window = rate / 2;
+    EXPECT_LT(levelDb(*off, phraseEnd, window), -100.0);
+    const double ringing = levelDb(*on, phraseEnd, window);
+    EXPECT_GT(ringing, -75.0);
+    EXPECT_LT(levelDb(*on, on->frameCount() - window, window), ringing - 20.0);
 }
 
 TEST_F(RenderTest, DamagedPresetsFailWithExitOneAndSayWhatIsWrong)

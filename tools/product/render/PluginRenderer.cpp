@@ -209,8 +209,9 @@ bool PluginRenderer::applyNormalized(ParamID id, double normalized)
     return true;
 }
 
-bool PluginRenderer::setParameter(const std::string& title, const std::string& valueText,
-                                  std::string& error)
+std::optional<PluginRenderer::Change> PluginRenderer::changeFor(const std::string& title,
+                                                                const std::string& valueText,
+                                                                std::string& error) const
 {
     std::vector<Parameter> all;
     const Parameter* p = findByTitle(title, all);
@@ -218,28 +219,28 @@ bool PluginRenderer::setParameter(const std::string& title, const std::string& v
         error = "unknown parameter '" + title + "'; valid names:";
         for (const Parameter& each : all)
             error += (&each == &all.front() ? " " : ", ") + each.title;
-        return false;
+        return std::nullopt;
     }
     if (p->flags & ParameterInfo::kIsReadOnly) {
         error = "parameter '" + title + "' is read-only";
-        return false;
+        return std::nullopt;
     }
     if (p->stepCount > 0 && !p->entries.empty()) {
         const auto entry = std::find(p->entries.begin(), p->entries.end(), valueText);
         if (entry != p->entries.end()) {
             const auto index = static_cast<double>(entry - p->entries.begin());
-            return applyNormalized(p->id, index / p->stepCount);
+            return Change{p->id, index / p->stepCount};
         }
         std::string valid;
         for (const std::string& each : p->entries)
             valid += (valid.empty() ? "\"" : ", \"") + each + "\"";
         error = "'" + valueText + "' is not in the list of " + title + ": " + valid;
-        return false;
+        return std::nullopt;
     }
     double plain = 0.0;
     if (!parseFiniteNumber(valueText, plain)) {
         error = "'" + valueText + "' is not a number for " + title;
-        return false;
+        return std::nullopt;
     }
     const double low = std::min(p->minimum, p->maximum);
     const double high = std::max(p->minimum, p->maximum);
@@ -247,11 +248,26 @@ bool PluginRenderer::setParameter(const std::string& title, const std::string& v
     if (plain < low - slack || plain > high + slack) {
         error = title + " = " + valueText + " is out of range " + displayNumber(low) + " to " +
                 displayNumber(high);
-        return false;
+        return std::nullopt;
     }
-    const double normalized =
-        std::clamp(instance->controller()->plainParamToNormalized(p->id, plain), 0.0, 1.0);
-    return applyNormalized(p->id, normalized);
+    return Change{
+        p->id, std::clamp(instance->controller()->plainParamToNormalized(p->id, plain), 0.0, 1.0)};
+}
+
+bool PluginRenderer::setParameter(const std::string& title, const std::string& valueText,
+                                  std::string& error)
+{
+    const auto change = changeFor(title, valueText, error);
+    return change && applyNormalized(change->id, change->normalized);
+}
+
+bool PluginRenderer::scheduleParameter(const std::string& title, const std::string& valueText,
+                                       uint64_t atFrame, std::string& error)
+{
+    const auto change = changeFor(title, valueText, error);
+    if (!change) return false;
+    scheduledChanges.push_back({atFrame, *change});
+    return true;
 }
 
 bool PluginRenderer::setBypass(std::string& error)
@@ -435,12 +451,30 @@ bool PluginRenderer::render(const Stream& stream, int blockSize, uint64_t maxTai
         return false;
     }
 
+    // This render's automation, in time order (changes at one frame in the
+    // order they were scheduled); later renders start without it.
+    std::vector<ScheduledChange> automation = std::move(scheduledChanges);
+    scheduledChanges.clear();
+    std::stable_sort(
+        automation.begin(), automation.end(),
+        [](const ScheduledChange& a, const ScheduledChange& b) { return a.frame < b.frame; });
+    size_t nextAutomation = 0;
+
     auto process = [&](int32 frames, uint64_t position) {
         block.prepare(frames);
         if (!pendingChanges.empty()) {
             for (const auto& [id, value] : pendingChanges)
                 block.inputChanges().addChange(id, value);
             pendingChanges.clear();
+        }
+        // After the changes made before the render, whose points sit at offset 0.
+        const uint64_t blockEnd = position + static_cast<uint64_t>(frames);
+        for (; nextAutomation < automation.size() && automation[nextAutomation].frame < blockEnd;
+             ++nextAutomation) {
+            const auto& [frame, change] = automation[nextAutomation];
+            const auto offset = static_cast<int32>(frame > position ? frame - position : 0);
+            block.inputChanges().addChange(change.id, change.normalized, offset);
+            instance->controller()->setParamNormalized(change.id, change.normalized);
         }
         block.context().projectTimeSamples = static_cast<TSamples>(position);
         if (processor.process(block.data()) == kResultOk) return true;

@@ -47,6 +47,14 @@ public:
     // text. False with `error` set for an unknown title (naming the valid
     // ones), a value outside the range or not in the list.
     bool setParameter(const std::string& title, const std::string& valueText, std::string& error);
+    // Sets a parameter in the middle of the next render, as a host plays
+    // automation: the change reaches the processor in the process call whose
+    // block holds frame `atFrame` (counted from the render's start), at its
+    // offset in that block, and the controller shows it from then on. The
+    // value is checked as setParameter checks it. Changes beyond the end of
+    // that render are dropped with the rest once it ends.
+    bool scheduleParameter(const std::string& title, const std::string& valueText, uint64_t atFrame,
+                           std::string& error);
     bool selectProgram(const std::string& name, std::string& error);
     bool setBypass(std::string& error);
     // Loads a .vstpreset file; false with a one-line `error` naming the file
@@ -91,7 +99,19 @@ public:
 
 private:
     PluginRenderer() = default;
+    struct Change {
+        Steinberg::Vst::ParamID id = 0;
+        double normalized = 0.0;
+    };
+    struct ScheduledChange {
+        uint64_t frame = 0;
+        Change change;
+    };
+
     const Parameter* findByTitle(const std::string& title, std::vector<Parameter>& all) const;
+    // The normalised change a title and value text stand for; none with `error` set.
+    std::optional<Change> changeFor(const std::string& title, const std::string& valueText,
+                                    std::string& error) const;
     bool applyNormalized(Steinberg::Vst::ParamID id, double normalized);
     bool prepareProcessing(double sampleRate, int channels, int blockSize, std::string& error);
 
@@ -102,4 +122,6 @@ private:
     // Changes made before rendering, sent to the processor with the first block
     // as a DAW sends automation.
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> pendingChanges;
+    // Changes for the middle of the next render, in the order they were scheduled.
+    std::vector<ScheduledChange> scheduledChanges;
 };

@@ -10,6 +10,7 @@
 #include "PluginRenderer.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
+#include "WaveformPlot.h"
 
 #include <sndfile.h>
 
@@ -144,6 +145,43 @@ bool measureDecay(PluginRenderer& renderer, double revTime, DecaySeries& series,
     return true;
 }
 
+// The phrase with the foot switch turned off halfway, as a player stamps on
+// it while playing, with the wet demo's settings still in force: the switch
+// reaches the plug-in as automation in the middle of the render. Once with
+// Trails off (the tail stops with the switch) and once with Trails on (it
+// rings out over the dry signal), both as long as the ringing one, then the
+// two one above the other. Leaves the pedal switched on with Trails off, as
+// the rest of the demo expects.
+bool renderTrailsDemo(PluginRenderer& renderer, const AudioData& dry, int blockSize,
+                      const fs::path& folder, std::string& error)
+{
+    const uint64_t switchFrame = dry.frameCount() / 2;
+    auto take = [&](const char* trails, uint64_t tail, bool fixedTail) -> std::optional<AudioData> {
+        if (!renderer.setParameter("OffOn", "SWITCH ON", error) ||
+            !renderer.setParameter("Trails", trails, error) ||
+            !renderer.scheduleParameter("OffOn", "SWITCH OFF", switchFrame, error))
+            return std::nullopt;
+        return renderer.render(dry, blockSize, tail, fixedTail, {}, error);
+    };
+    const auto on =
+        take("SWITCH ON", static_cast<uint64_t>(kMaxAutomaticTailSeconds * kDemoSampleRate), false);
+    if (!on) return false;
+    const auto off = take("SWITCH OFF", on->frameCount() - dry.frameCount(), true);
+    if (!off || !renderer.setParameter("OffOn", "SWITCH ON", error)) return false;
+
+    const int wavFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    WaveformPicture picture;
+    picture.title = "Tarrowind - the pedal switched off halfway";
+    picture.subtitle =
+        "The demo phrase through the reverb (Rev Time 1.6 s), with Trails off and on; level in dB";
+    picture.panels = {{"Trails off", &*off}, {"Trails on", &*on}};
+    picture.markSeconds = static_cast<double>(switchFrame) / kDemoSampleRate;
+    picture.markLabel = "pedal switched off";
+    return writeAudioFileAtomically((folder / "trails-off.wav").string(), *off, wavFormat, error) &&
+           writeAudioFileAtomically((folder / "trails-on.wav").string(), *on, wavFormat, error) &&
+           drawWaveformPlot((folder / "trails.png").string(), picture, error);
+}
+
 int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
 {
     std::error_code ignored;
@@ -173,6 +211,9 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
     if (!writeAudioFileAtomically((folder / "wet.wav").string(), *wet, wavFormat, error))
         return fail(kExitFailed, error);
 
+    if (!renderTrailsDemo(renderer, dry, options.blockSize, folder, error))
+        return fail(kExitFailed, error);
+
     std::vector<DecaySeries> series;
     for (double revTime : {0.25, 0.5, 1.0, 2.0}) {
         DecaySeries one;
@@ -184,8 +225,13 @@ int renderDemo(PluginRenderer& renderer, const RenderOptions& options)
 
     const std::string where = fs::absolute(folder).string();
     std::printf(
-        "Demo written to %s:\n  dry.wav    the dry phrase\n  wet.wav    through Tarrowind\n"
-        "  decay.png  how the reverb dies away at four Rev Time settings\n",
+        "Demo written to %s:\n"
+        "  dry.wav        the dry phrase\n"
+        "  wet.wav        through Tarrowind\n"
+        "  trails-off.wav through Tarrowind, the pedal switched off halfway: the tail stops\n"
+        "  trails-on.wav  the same with Trails on: the tail rings out\n"
+        "  trails.png     the two, one above the other\n"
+        "  decay.png      how the reverb dies away at four Rev Time settings\n",
         where.c_str());
     return 0;
 }
