@@ -4,6 +4,7 @@
 
 #include "PluginBase.h"
 #include "PluginRegistration.h"
+#include "PresetTable.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -20,36 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct PresetRow {
-    std::string name;
-    std::map<std::string, std::string> values;  // by parameter name
-};
-
-std::vector<PresetRow> readTable(const std::string& path)
-{
-    std::ifstream file(path);
-    std::vector<std::string> header;
-    std::vector<PresetRow> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream stream(line);
-        std::string field;
-        while (std::getline(stream, field, '\t')) fields.push_back(field);
-        if (header.empty()) {
-            header = fields;
-            continue;
-        }
-        PresetRow row{fields.front(), {}};
-        for (size_t column = 1; column < fields.size() && column < header.size(); ++column) {
-            row.values[header[column]] = fields[column];
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // A host's URID map, enough for lilv's state.
 class UridMap {
@@ -110,7 +81,8 @@ protected:
 
 TEST_F(Lv2PresetTest, EveryUriOffersEveryTablePresetWithItsValues)
 {
-    const std::vector<PresetRow> rows = readTable(TARROW_PRESET_TABLE);
+    const std::vector<TarrowTest::PresetRow> rows =
+        TarrowTest::readPresetTable(TARROW_PRESET_TABLE);
     ASSERT_FALSE(rows.empty());
     LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
     LilvNode* label = lilv_new_uri(world, "http://www.w3.org/2000/01/rdf-schema#label");
@@ -137,7 +109,7 @@ TEST_F(Lv2PresetTest, EveryUriOffersEveryTablePresetWithItsValues)
         lilv_nodes_free(related);
         EXPECT_EQ(presets.size(), rows.size());
 
-        for (const PresetRow& row : rows) {
+        for (const TarrowTest::PresetRow& row : rows) {
             SCOPED_TRACE(row.name);
             ASSERT_EQ(presets.count(row.name), 1u);
             LilvNode* presetUri = lilv_new_uri(world, presets[row.name].c_str());

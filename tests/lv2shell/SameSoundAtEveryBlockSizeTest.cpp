@@ -9,6 +9,7 @@
 
 #include "LoadedPlugin.h"
 #include "Lv2Library.h"
+#include "PresetTable.h"
 
 #include "PluginBase.h"
 #include "PluginRegistration.h"
@@ -97,30 +98,18 @@ private:
 // entries by their text.
 std::vector<SettingsCase> presetCases(const ParameterTable& table)
 {
-    std::ifstream file(TARROW_PRESET_TABLE);
-    std::vector<std::string> header;
     std::vector<SettingsCase> cases;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream stream(line);
-        std::string field;
-        while (std::getline(stream, field, '\t')) fields.push_back(field);
-        if (header.empty()) {
-            header = fields;
-            continue;
-        }
-        SettingsCase entry{"preset " + fields.front(), {}};
-        for (size_t column = 1; column < fields.size() && column < header.size(); ++column) {
-            const PluginParameter* parameter = table.byName(header[column]);
+    for (const PresetRow& row : readPresetTable(TARROW_PRESET_TABLE)) {
+        SettingsCase entry{"preset " + row.name, {}};
+        for (const auto& [name, text] : row.values) {
+            const PluginParameter* parameter = table.byName(name);
             if (parameter == nullptr) {
-                ADD_FAILURE() << "no parameter " << header[column];
+                ADD_FAILURE() << "no parameter " << name;
                 continue;
             }
-            const int32_t entryIndex = parameter->entryIndex(fields[column]);
+            const int32_t entryIndex = parameter->entryIndex(text);
             const double actual = parameter->listEntries().empty() || entryIndex < 0
-                                      ? std::stod(fields[column])
+                                      ? std::stod(text)
                                       : static_cast<double>(entryIndex);
             entry.settings.push_back(
                 {static_cast<ParamID>(parameter->controlId()), parameter->toNormalized(actual)});
