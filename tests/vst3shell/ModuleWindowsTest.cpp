@@ -97,7 +97,7 @@ TEST(WindowsModuleLoading, WorksFromAFolderNamedOutsideAscii)
     auto plugin = TarrowHost::PluginInstance::create(*copied->factory(), 0, error);
     ASSERT_NE(plugin, nullptr) << error;
     ASSERT_EQ(plugin->initialize(nullptr), kResultOk);
-    EXPECT_EQ(plugin->controller()->getParameterCount(), 11);
+    EXPECT_EQ(plugin->controller()->getParameterCount(), 13);
     plugin.reset();
     copied.reset();
     fs::remove_all(folder);
