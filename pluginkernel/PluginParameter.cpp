@@ -323,16 +323,6 @@ bool PluginParameter::writeBoundVariable()
     return true;
 }
 
-bool PluginParameter::boundVariableHoldsValue() const
-{
-    const float current = value();
-    if (boundUInt_) return *boundUInt_ == truncateToUInt32(static_cast<double>(current));
-    if (boundInt_) return *boundInt_ == truncateToInt32(static_cast<double>(current));
-    if (boundFloat_) return *boundFloat_ == current;
-    if (boundDouble_) return *boundDouble_ == static_cast<double>(current);
-    return true;
-}
-
 bool PluginParameter::readBoundVariable()
 {
     float read = 0.0f;

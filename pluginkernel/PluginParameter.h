@@ -195,9 +195,6 @@ public:
     bool hasBoundVariable() const;
     // Writes the current value into the bound variable; false when none.
     bool writeBoundVariable();
-    // True when writeBoundVariable would leave the bound variable as it is
-    // (and when there is none).
-    bool boundVariableHoldsValue() const;
     // Stores the bound variable's value (meters); false when none.
     bool readBoundVariable();
 
