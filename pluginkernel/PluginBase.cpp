@@ -199,6 +199,7 @@ void PluginBase::refreshBoundVariables(bool glide)
         } else {
             if (!parameter->writeBoundVariable()) continue;
             if (gliding != nullptr) {
+                glidesInFlight -= gliding->framesLeft > 0 ? 1u : 0u;
                 gliding->framesLeft = 0;
                 gliding->target = *gliding->member;
             }
@@ -220,6 +221,7 @@ bool PluginBase::startGlide(Glide& glide)
     if (target == glide.target) return false;
     glide.target = target;
     const double frames = std::round(glide.glideMs * 0.001 * sampleRate);
+    glidesInFlight += glide.framesLeft == 0 ? 1u : 0u;
     glide.framesLeft = static_cast<uint32_t>(std::clamp(frames, 1.0, 1e7));
     glide.step = (glide.target - *glide.member) / static_cast<double>(glide.framesLeft);
     return true;
@@ -227,26 +229,13 @@ bool PluginBase::startGlide(Glide& glide)
 
 void PluginBase::advanceGlides()
 {
+    if (glidesInFlight == 0) return;
     for (Glide& glide : glides) {
         if (glide.framesLeft == 0) continue;
         // The last step lands exactly on the value, whatever the rounding on the way.
         *glide.member = --glide.framesLeft == 0 ? glide.target : *glide.member + glide.step;
+        glidesInFlight -= glide.framesLeft == 0 ? 1u : 0u;
     }
-}
-
-bool PluginBase::glidesActive() const
-{
-    return std::any_of(glides.begin(), glides.end(),
-                       [](const Glide& glide) { return glide.framesLeft > 0; });
-}
-
-bool PluginBase::refreshChangesMembers() const
-{
-    return std::any_of(allParameters.begin(), allParameters.end(),
-                       [](const PluginParameter* parameter) {
-                           return parameter->valueKind() != ValueKind::MeterValue &&
-                                  !parameter->boundVariableHoldsValue();
-                       });
 }
 
 void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)
@@ -254,7 +243,10 @@ void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)
     PluginParameter* parameter = findParameterById(controlId);
     if (parameter == nullptr || member == nullptr || !(glideMs > 0.0)) return;
     glides.push_back(Glide{parameter, member, glideMs, *member});
-    rebuildParameterLists();
+    for (size_t position = 0; position < allParameters.size(); ++position) {
+        if (allParameters[position] == parameter)
+            glideOfParameter[position] = static_cast<int32_t>(glides.size() - 1);
+    }
 }
 
 bool PluginBase::refreshBoundVariable(int32_t controlId)

@@ -149,23 +149,14 @@ public:
     // before each frame when any parameter glides. Audio thread.
     void advanceGlides();
     // Makes `member`, bound to `controlId`, glide over `glideMs` from now on
-    // (registerParameterTable does it for rows that ask).
+    // (registerParameterTable does it for rows that ask). After the
+    // parameter is registered and the lists rebuilt.
     void addGlide(int32_t controlId, double* member, double glideMs);
     // Off: every member steps at each refresh, a glide in progress included
     // (a kernel that offers gliding as an option). On by default. Audio thread.
     void setGlidesEnabled(bool enabled) { glidesEnabled = enabled; }
     // True while some member is still on its way. Audio thread.
-    bool glidesActive() const;
-    // True when the next beginBlock of the base refreshes the bound members,
-    // and when that refresh would change one of them (a kernel with a path
-    // that cannot follow a change within a block picks another for it).
-    // Audio thread.
-    bool refreshDue() const
-    {
-        return refreshRequested.load(std::memory_order_relaxed) ||
-               blockCounter + 1 >= refreshPeriodBlocks;
-    }
-    bool refreshChangesMembers() const;
+    bool glidesActive() const { return glidesInFlight > 0; }
     // Asks for the next block to start with refreshBoundVariables, whatever
     // the kernel's cadence: values loaded as a whole (a saved state) must be
     // in force from the first sample that follows. reset() asks for it too.
@@ -274,6 +265,7 @@ private:
         uint32_t framesLeft = 0;
     };
     std::vector<Glide> glides;
+    uint32_t glidesInFlight = 0;  // glides with frames left; kept by whoever sets framesLeft
     // Parallel to allParameters: the index of its glide in `glides`, or -1.
     std::vector<int32_t> glideOfParameter;
     bool glidesEnabled = true;
