@@ -69,6 +69,21 @@ const ParameterRow<ConstantKernel> ConstantKernel::kTable[3] = {
      .boundInt = &ConstantKernel::mode},
 };
 
+// A block over the given channel buffers; one channel is mono, two stereo.
+template <size_t Inputs, size_t Outputs>
+AudioBlockInfo blockOver(float* (&inputs)[Inputs], float* (&outputs)[Outputs], uint32_t frames)
+{
+    AudioBlockInfo block;
+    block.inputs = inputs;
+    block.outputs = outputs;
+    block.inputChannelCount = Inputs;
+    block.outputChannelCount = Outputs;
+    block.inputFormat = Inputs == 1 ? ChannelFormats::kMono : ChannelFormats::kStereo;
+    block.outputFormat = Outputs == 1 ? ChannelFormats::kMono : ChannelFormats::kStereo;
+    block.frameCount = frames;
+    return block;
+}
+
 class PluginRunnerTest : public ::testing::Test {
 protected:
     static constexpr double kRate = 1000.0;  // a 10-frame fade
@@ -89,14 +104,7 @@ protected:
         outRight.assign(frames, -9.0f);
         float* inputs[] = {left.data(), right.data()};
         float* outputs[] = {outLeft.data(), outRight.data()};
-        AudioBlockInfo block;
-        block.inputs = inputs;
-        block.outputs = outputs;
-        block.inputChannelCount = 2;
-        block.outputChannelCount = 2;
-        block.inputFormat = ChannelFormats::kStereo;
-        block.outputFormat = ChannelFormats::kStereo;
-        block.frameCount = frames;
+        AudioBlockInfo block = blockOver(inputs, outputs, frames);
         runner.process(block);
         EXPECT_EQ(outLeft, outRight);
         return outLeft;
@@ -230,14 +238,7 @@ TEST_F(PluginRunnerTest, FadesInPlaceAndInBlocksLongerThanAnnounced)
     // In place: the dry signal is read before the kernel overwrites it.
     std::vector<float> shared(200, 0.5f);
     float* channels[] = {shared.data()};
-    AudioBlockInfo block;
-    block.inputs = channels;
-    block.outputs = channels;
-    block.inputChannelCount = 1;
-    block.outputChannelCount = 1;
-    block.inputFormat = ChannelFormats::kMono;
-    block.outputFormat = ChannelFormats::kMono;
-    block.frameCount = 200;  // more than the 64 frames announced
+    AudioBlockInfo block = blockOver(channels, channels, 200);  // more than the 64 announced
     runner.setBypass(true, 100);
     runner.process(block);
     EXPECT_EQ(shared[99], 1.0f);
@@ -252,14 +253,7 @@ TEST_F(PluginRunnerTest, AMonoInputFeedsBothOutputsWhenBypassed)
     std::vector<float> in(5, 0.25f), outL(5, 0.0f), outR(5, 0.0f);
     float* inputs[] = {in.data()};
     float* outputs[] = {outL.data(), outR.data()};
-    AudioBlockInfo block;
-    block.inputs = inputs;
-    block.outputs = outputs;
-    block.inputChannelCount = 1;
-    block.outputChannelCount = 2;
-    block.inputFormat = ChannelFormats::kMono;
-    block.outputFormat = ChannelFormats::kStereo;
-    block.frameCount = 5;
+    AudioBlockInfo block = blockOver(inputs, outputs, 5);
     runner.process(block);
     EXPECT_EQ(outL, in);
     EXPECT_EQ(outR, in);
