@@ -190,19 +190,17 @@ void PluginBase::advanceParameterValues()
 void PluginBase::refreshBoundVariables(bool glide)
 {
     refreshGlided = glide;
+    // Nothing glides and nothing may start to: every member steps. That is
+    // every refresh of a kernel without glides, or with them switched off,
+    // so that case costs no more than a plain loop.
+    const bool stepsOnly = glidesInFlight == 0 && (glides.empty() || !glidesEnabled);
     for (size_t position = 0; position < allParameters.size(); ++position) {
         PluginParameter* parameter = allParameters[position];
-        const int32_t glideIndex = glideOfParameter[position];
-        Glide* gliding = glideIndex >= 0 ? &glides[static_cast<size_t>(glideIndex)] : nullptr;
-        if (gliding != nullptr && glide && glidesEnabled) {
-            startGlide(*gliding);
-        } else {
+        const int32_t glideIndex = stepsOnly ? -1 : glideOfParameter[position];
+        if (glideIndex < 0) {
             if (!parameter->writeBoundVariable()) continue;
-            if (gliding != nullptr) {
-                glidesInFlight -= gliding->framesLeft > 0 ? 1u : 0u;
-                gliding->framesLeft = 0;
-                gliding->target = *gliding->member;
-            }
+        } else {
+            refreshGlidingMember(glides[static_cast<size_t>(glideIndex)], glide);
         }
         ParameterChangeInfo info;
         info.boundVariableWritten = true;
@@ -211,6 +209,18 @@ void PluginBase::refreshBoundVariables(bool glide)
         parameterUpdated(parameter->controlId(), static_cast<double>(parameter->value()), info);
     }
     boundVariablesRefreshed();
+}
+
+void PluginBase::refreshGlidingMember(Glide& gliding, bool glide)
+{
+    if (glide && glidesEnabled) {
+        startGlide(gliding);
+        return;
+    }
+    gliding.parameter->writeBoundVariable();
+    glidesInFlight -= gliding.framesLeft > 0 ? 1u : 0u;
+    gliding.framesLeft = 0;
+    gliding.target = *gliding.member;
 }
 
 // A glide already heading for the value goes on undisturbed: refreshes come
@@ -225,6 +235,13 @@ bool PluginBase::startGlide(Glide& glide)
     glide.framesLeft = static_cast<uint32_t>(std::clamp(frames, 1.0, 1e7));
     glide.step = (glide.target - *glide.member) / static_cast<double>(glide.framesLeft);
     return true;
+}
+
+// Glides switched off leave their targets behind; switched on again, a glide
+// starts only for a value that differs from where the member stands.
+void PluginBase::settleGlideTargets()
+{
+    for (Glide& glide : glides) glide.target = *glide.member;
 }
 
 void PluginBase::advanceGlides()

@@ -154,7 +154,11 @@ public:
     void addGlide(int32_t controlId, double* member, double glideMs);
     // Off: every member steps at each refresh, a glide in progress included
     // (a kernel that offers gliding as an option). On by default. Audio thread.
-    void setGlidesEnabled(bool enabled) { glidesEnabled = enabled; }
+    void setGlidesEnabled(bool enabled)
+    {
+        if (enabled && !glidesEnabled) settleGlideTargets();
+        glidesEnabled = enabled;
+    }
     // True while some member is still on its way. Audio thread.
     bool glidesActive() const { return glidesInFlight > 0; }
     // Asks for the next block to start with refreshBoundVariables, whatever
@@ -270,7 +274,11 @@ private:
     std::vector<int32_t> glideOfParameter;
     bool glidesEnabled = true;
     bool refreshGlided = false;
+    // Every glide's target is its member's value, as if each had just landed.
+    void settleGlideTargets();
     bool startGlide(Glide& glide);
+    // A gliding member at a refresh: it starts moving, or steps when `glide` is off.
+    void refreshGlidingMember(Glide& gliding, bool glide);
 
     IPluginHostConnector* hostConnector = nullptr;  // not owned
     const int32_t refreshPeriodBlocks;

@@ -8,28 +8,6 @@
 #include <numbers>
 #include <utility>
 
-int64_t truncateToInt64(double value)
-{
-    if (std::isnan(value)) return 0;
-    // 2^63 is exactly representable; anything at or beyond it saturates.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (value >= kLimit) return std::numeric_limits<int64_t>::max();
-    if (value < -kLimit) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(value);
-}
-
-int32_t truncateToInt32(double value)
-{
-    const int64_t wide = truncateToInt64(value);
-    return static_cast<int32_t>(std::clamp<int64_t>(wide, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-uint32_t truncateToUInt32(double value)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(truncateToInt64(value)));
-}
-
 // --- ValueSmoother ---------------------------------------------------------------
 
 void ValueSmoother::retime(double sampleRate)
@@ -304,23 +282,6 @@ void PluginParameter::bindVariable(void* address, BoundKind kind)
 bool PluginParameter::hasBoundVariable() const
 {
     return boundUInt_ || boundInt_ || boundFloat_ || boundDouble_;
-}
-
-bool PluginParameter::writeBoundVariable()
-{
-    const float current = value();
-    if (boundUInt_) {
-        *boundUInt_ = truncateToUInt32(static_cast<double>(current));
-    } else if (boundInt_) {
-        *boundInt_ = truncateToInt32(static_cast<double>(current));
-    } else if (boundFloat_) {
-        *boundFloat_ = current;
-    } else if (boundDouble_) {
-        *boundDouble_ = static_cast<double>(current);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 bool PluginParameter::readBoundVariable()

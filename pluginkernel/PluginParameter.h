@@ -2,8 +2,11 @@
 
 #include "TaperLaws.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +197,7 @@ public:
     BoundKind boundKind() const { return boundKind_; }
     bool hasBoundVariable() const;
     // Writes the current value into the bound variable; false when none.
+    // Inline (below): every refresh runs it for every parameter.
     bool writeBoundVariable();
     // Stores the bound variable's value (meters); false when none.
     bool readBoundVariable();
@@ -255,8 +259,42 @@ private:
 
 // Truncates towards zero into a 64-bit integer; NaN gives 0 and values beyond
 // the range saturate, so a stray value can never trigger undefined behaviour.
-int64_t truncateToInt64(double value);
+// Inline: every refresh of an integer-bound parameter runs them on the audio thread.
+inline int64_t truncateToInt64(double value)
+{
+    if (std::isnan(value)) return 0;
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (value < -kLimit) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
 // The same, saturated to 32 bits.
-int32_t truncateToInt32(double value);
+inline int32_t truncateToInt32(double value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(truncateToInt64(value),
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 // The low 32 bits of the 64-bit truncation, as a C cast chain would keep them.
-uint32_t truncateToUInt32(double value);
+inline uint32_t truncateToUInt32(double value)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(truncateToInt64(value)));
+}
+
+inline bool PluginParameter::writeBoundVariable()
+{
+    const float current = value();
+    if (boundUInt_) {
+        *boundUInt_ = truncateToUInt32(static_cast<double>(current));
+    } else if (boundInt_) {
+        *boundInt_ = truncateToInt32(static_cast<double>(current));
+    } else if (boundFloat_) {
+        *boundFloat_ = current;
+    } else if (boundDouble_) {
+        *boundDouble_ = static_cast<double>(current);
+    } else {
+        return false;
+    }
+    return true;
+}

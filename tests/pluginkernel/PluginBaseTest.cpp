@@ -621,3 +621,30 @@ TEST(PluginBaseGlide, ARefreshedValueGlidesInEqualStepsButALoadedOneIsSetAtOnce)
     kernel.processBlock(loaded.block);
     EXPECT_EQ(loaded.output, (std::vector<float>{0.0f, 0.0f}));
 }
+
+TEST(PluginBaseGlide, SwitchedOffItStepsAndSwitchedOnItGlidesFromWhereTheMemberStands)
+{
+    GlideKernel kernel;
+    ResetSettings settings{1000.0, 32};
+    kernel.reset(settings);
+    MonoBlock start(std::vector<float>(1, 0.0f));
+    kernel.processBlock(start.block);
+
+    kernel.setGlidesEnabled(false);
+    kernel.storeParameterValue(1, 1.0);
+    MonoBlock stepped(std::vector<float>(2, 0.0f));
+    kernel.processBlock(stepped.block);
+    EXPECT_EQ(stepped.output, (std::vector<float>{1.0f, 1.0f}));
+
+    // Switched on with nothing changed, nothing moves: no glide is in flight.
+    kernel.setGlidesEnabled(true);
+    MonoBlock still(std::vector<float>(1, 0.0f));
+    kernel.processBlock(still.block);
+    EXPECT_EQ(still.output, (std::vector<float>{1.0f}));
+    EXPECT_FALSE(kernel.glidesActive());
+
+    kernel.storeParameterValue(1, 0.0);
+    MonoBlock glided(std::vector<float>(4, 0.0f));
+    kernel.processBlock(glided.block);
+    EXPECT_EQ(glided.output, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f}));
+}
