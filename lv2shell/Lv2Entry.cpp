@@ -10,6 +10,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
@@ -24,47 +25,24 @@ namespace {
 using Lv2Shell::Lv2Configuration;
 using Lv2Shell::Lv2Plugin;
 
-struct PublishedPlugin {
-    std::string uri;
-    const Lv2Configuration* configuration;
-};
-
 Lv2Plugin& instanceOf(LV2_Handle handle) { return *static_cast<Lv2Plugin*>(handle); }
 
 // Built once, on the first lv2_descriptor call (the host's main thread); the
 // descriptors' addresses stay valid for the life of the module.
 struct DescriptorTable {
-    std::vector<PublishedPlugin> plugins;
+    std::vector<std::string> uris;  // one per configuration the kernel declares
     std::vector<LV2_Descriptor> descriptors;
 
     DescriptorTable();
-    const Lv2Configuration* configurationOf(const LV2_Descriptor* descriptor) const
-    {
-        for (size_t index = 0; index < descriptors.size(); ++index) {
-            if (&descriptors[index] == descriptor) return plugins[index].configuration;
-        }
-        return nullptr;
-    }
 };
-
-const DescriptorTable& descriptorTable();
-
-const void* featureData(const LV2_Feature* const* features, const char* uri)
-{
-    for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
-        if ((*feature)->URI != nullptr && std::strcmp((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    }
-    return nullptr;
-}
 
 // The largest block the host says it will run, from its options (the
 // maximum, else the nominal length); 0 when it says neither.
 uint32_t announcedBlockLength(const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map));
     const auto* options =
-        static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+        static_cast<const LV2_Options_Option*>(lv2_features_data(features, LV2_OPTIONS__options));
     if (map == nullptr || map->map == nullptr || options == nullptr) return 0;
     const LV2_URID atomInt = map->map(map->handle, LV2_ATOM__Int);
     const LV2_URID maximum = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
@@ -86,9 +64,13 @@ uint32_t announcedBlockLength(const LV2_Feature* const* features)
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const* features)
 {
-    const Lv2Configuration* configuration = descriptorTable().configurationOf(descriptor);
-    if (configuration == nullptr) return nullptr;
-    return Lv2Plugin::create(*configuration, sampleRate, announcedBlockLength(features)).release();
+    // The descriptor is one of ours: its URI names its configuration.
+    for (const Lv2Configuration& configuration : Lv2Shell::allConfigurations()) {
+        if (Lv2Shell::pluginUri(pluginRegistration(), configuration) != descriptor->URI) continue;
+        return Lv2Plugin::create(configuration, sampleRate, announcedBlockLength(features))
+            .release();
+    }
+    return nullptr;
 }
 
 void connectPort(LV2_Handle handle, uint32_t port, void* data)
@@ -109,12 +91,10 @@ const void* extensionData(const char*) { return nullptr; }
 DescriptorTable::DescriptorTable()
 {
     const std::unique_ptr<PluginBase> kernel = pluginRegistration().createKernel();
-    for (const Lv2Configuration* configuration : Lv2Shell::publishedConfigurations(*kernel)) {
-        plugins.push_back(
-            {Lv2Shell::pluginUri(pluginRegistration(), *configuration), configuration});
-    }
-    for (const PublishedPlugin& plugin : plugins) {
-        descriptors.push_back({plugin.uri.c_str(), &instantiate, &connectPort, &activate, &run,
+    for (const Lv2Configuration* configuration : Lv2Shell::publishedConfigurations(*kernel))
+        uris.push_back(Lv2Shell::pluginUri(pluginRegistration(), *configuration));
+    for (const std::string& uri : uris) {
+        descriptors.push_back({uri.c_str(), &instantiate, &connectPort, &activate, &run,
                                &deactivate, &cleanup, &extensionData});
     }
 }

@@ -24,15 +24,12 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create(const Lv2Configuration& configurati
     }
 }
 
-Lv2Plugin::Lv2Plugin(std::unique_ptr<PluginRunner> newRunner, const Lv2Configuration& channels)
+Lv2Plugin::Lv2Plugin(std::unique_ptr<PluginRunner> newRunner, const Lv2Configuration& configuration)
     : runner(std::move(newRunner)),
-      configuration(channels),
-      ports(Lv2PortLayout::forKernel(runner->kernel(), channels)),
-      controlBuffers(ports.controls.size(), nullptr),
-      takenValues(ports.controls.size(), std::numeric_limits<float>::quiet_NaN()),
-      meterBuffers(ports.meters.size(), nullptr),
-      inputBuffers(ports.inputChannels, nullptr),
-      outputBuffers(ports.outputChannels, nullptr)
+      channels(configuration.channels),
+      ports(Lv2PortLayout::forKernel(runner->kernel(), configuration)),
+      buffers(ports.portCount, nullptr),
+      takenValues(ports.controls.size(), std::numeric_limits<float>::quiet_NaN())
 {
 }
 
@@ -47,17 +44,7 @@ double Lv2Plugin::portValue(const PluginParameter& parameter, float value)
 
 void Lv2Plugin::connectPort(uint32_t port, void* data) noexcept
 {
-    if (const int64_t control = ports.controlAtPort(port); control >= 0) {
-        controlBuffers[static_cast<size_t>(control)] = static_cast<const float*>(data);
-    } else if (port == ports.enabledPort) {
-        enabledBuffer = static_cast<const float*>(data);
-    } else if (port < ports.firstOutputPort) {
-        inputBuffers[port - ports.firstInputPort] = static_cast<float*>(data);
-    } else if (port < ports.firstMeterPort) {
-        outputBuffers[port - ports.firstOutputPort] = static_cast<float*>(data);
-    } else if (port < ports.firstMeterPort + meterBuffers.size()) {
-        meterBuffers[port - ports.firstMeterPort] = static_cast<float*>(data);
-    }
+    if (port < buffers.size()) buffers[port] = static_cast<float*>(data);
 }
 
 void Lv2Plugin::activate() noexcept { runner->restart(); }
@@ -66,8 +53,8 @@ void Lv2Plugin::deactivate() noexcept {}
 
 void Lv2Plugin::applyControlPorts() noexcept
 {
-    for (size_t index = 0; index < controlBuffers.size(); ++index) {
-        const float* buffer = controlBuffers[index];
+    for (size_t index = 0; index < takenValues.size(); ++index) {
+        const float* buffer = buffers[ports.controlPorts[index]];
         if (buffer == nullptr) continue;
         const float value = *buffer;
         // Bitwise, so that NaN compares equal to itself and is skipped once seen.
@@ -80,16 +67,17 @@ void Lv2Plugin::applyControlPorts() noexcept
 
 void Lv2Plugin::applyEnabledPort() noexcept
 {
-    if (enabledBuffer == nullptr || std::isnan(*enabledBuffer)) return;
-    const bool bypass = !(*enabledBuffer > 0.0f);
+    const float* enabled = buffers[ports.enabledPort];
+    if (enabled == nullptr || std::isnan(*enabled)) return;
+    const bool bypass = !(*enabled > 0.0f);
     if (bypass != runner->bypassed()) runner->setBypass(bypass);
 }
 
 void Lv2Plugin::writeMeterPorts() noexcept
 {
-    for (size_t index = 0; index < meterBuffers.size(); ++index) {
-        if (meterBuffers[index] == nullptr) continue;
-        *meterBuffers[index] = runner->metersLive() ? ports.meters[index]->value() : 0.0f;
+    for (size_t index = 0; index < ports.meters.size(); ++index) {
+        float* buffer = buffers[ports.firstMeterPort + index];
+        if (buffer != nullptr) *buffer = runner->metersLive() ? ports.meters[index]->value() : 0.0f;
     }
 }
 
@@ -97,22 +85,8 @@ void Lv2Plugin::run(uint32_t frameCount) noexcept
 {
     applyControlPorts();
     applyEnabledPort();
-    for (const float* buffer : inputBuffers) {
-        if (buffer == nullptr) return;
-    }
-    for (const float* buffer : outputBuffers) {
-        if (buffer == nullptr) return;
-    }
-
-    AudioBlockInfo block;
-    block.inputs = inputBuffers.data();
-    block.outputs = outputBuffers.data();
-    block.inputChannelCount = ports.inputChannels;
-    block.outputChannelCount = ports.outputChannels;
-    block.inputFormat = configuration.inputFormat;
-    block.outputFormat = configuration.outputFormat;
-    block.frameCount = frameCount;
-    runner->process(block);
+    runner->process(channels, &buffers[ports.firstInputPort], &buffers[ports.firstOutputPort],
+                    frameCount);
     writeMeterPorts();
 }
 

@@ -64,16 +64,13 @@ private:
     void writeMeterPorts() noexcept;
 
     std::unique_ptr<PluginRunner> runner;
-    const Lv2Configuration& configuration;
+    ChannelPair channels;
     Lv2PortLayout ports;
-    // One slot per control port: the host's buffer, and the value last taken
-    // from it (NaN before the first run, so every port is read once).
-    std::vector<const float*> controlBuffers;
+    // The host's buffer of every port, by port index; null until connected.
+    std::vector<float*> buffers;
+    // The value last taken from each control port, in the order of
+    // ports.controls (NaN before the first run, so every port is read once).
     std::vector<float> takenValues;
-    std::vector<float*> meterBuffers;
-    const float* enabledBuffer = nullptr;
-    std::vector<float*> inputBuffers;
-    std::vector<float*> outputBuffers;
 };
 
 }  // namespace Lv2Shell

@@ -12,26 +12,16 @@ namespace Lv2Shell {
 namespace {
 
 constexpr std::array<Lv2Configuration, 3> kConfigurations{{
-    {"mono", " (Mono)", ChannelFormats::kMono, ChannelFormats::kMono, 1, 1},
-    {"mono-stereo", " (Mono to Stereo)", ChannelFormats::kMono, ChannelFormats::kStereo, 1, 2},
-    {"stereo", " (Stereo)", ChannelFormats::kStereo, ChannelFormats::kStereo, 2, 2},
+    {"mono", " (Mono)", {ChannelFormats::kMono, ChannelFormats::kMono}},
+    {"mono-stereo", " (Mono to Stereo)", {ChannelFormats::kMono, ChannelFormats::kStereo}},
+    {"stereo", " (Stereo)", {ChannelFormats::kStereo, ChannelFormats::kStereo}},
 }};
 
-std::string pluginBaseUri(const PluginRegistration& registration)
+// `part` under the project's URI, as a path or as the URN's next part.
+std::string projectPart(const PluginRegistration& registration, const std::string& part)
 {
-    std::string address = registration.vendorWebAddress ? registration.vendorWebAddress : "";
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    if (address.empty()) {
-        std::string id = registration.classIdText;
-        std::erase_if(id, [](char c) { return c == '{' || c == '}'; });
-        return "urn:uuid:" + id;
-    }
-    return address + "/plugins/" + slug(registration.pluginName);
-}
-
-bool isSymbolCharacter(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    const std::string project = projectUri(registration);
+    return project + (project.starts_with("urn:") ? ":" : "/") + part;
 }
 
 }  // namespace
@@ -43,8 +33,8 @@ std::vector<const Lv2Configuration*> publishedConfigurations(const PluginBase& k
     std::vector<const Lv2Configuration*> published;
     for (const Lv2Configuration& configuration : kConfigurations) {
         for (const ChannelPair& pair : kernel.getDescription().mainPairs) {
-            if (pair.inputFormat == configuration.inputFormat &&
-                pair.outputFormat == configuration.outputFormat) {
+            if (pair.inputFormat == configuration.channels.inputFormat &&
+                pair.outputFormat == configuration.channels.outputFormat) {
                 published.push_back(&configuration);
                 break;
             }
@@ -69,25 +59,40 @@ std::string slug(const std::string& text)
     return result;
 }
 
+std::string projectUri(const PluginRegistration& registration)
+{
+    std::string address = registration.vendorWebAddress ? registration.vendorWebAddress : "";
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (address.empty()) {
+        std::string id = registration.classIdText;
+        std::erase_if(id, [](char c) { return c == '{' || c == '}'; });
+        return "urn:uuid:" + id;
+    }
+    return address + "/plugins/" + slug(registration.pluginName);
+}
+
 std::string pluginUri(const PluginRegistration& registration, const Lv2Configuration& configuration)
 {
-    const std::string base = pluginBaseUri(registration);
-    return base + (base.starts_with("urn:") ? ":" : "/") + configuration.uriSuffix;
+    return projectPart(registration, configuration.uriSuffix);
 }
 
 std::string presetUri(const PluginRegistration& registration, const std::string& presetName)
 {
-    const std::string base = pluginBaseUri(registration);
-    return base + (base.starts_with("urn:") ? ":presets:" : "/presets/") + slug(presetName);
+    const bool urn = projectUri(registration).starts_with("urn:");
+    return projectPart(registration, (urn ? "presets:" : "presets/") + slug(presetName));
+}
+
+std::string editorUiUri(const PluginRegistration& registration)
+{
+    return projectPart(registration, "ui");
 }
 
 std::string portSymbol(const std::string& name, const std::vector<std::string>& taken)
 {
     std::string symbol;
     for (char c : name) {
-        symbol += isSymbolCharacter(c)
-                      ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
-                      : '_';
+        const auto byte = static_cast<unsigned char>(c);
+        symbol += std::isalnum(byte) != 0 || c == '_' ? static_cast<char>(std::tolower(byte)) : '_';
     }
     if (symbol.empty() || std::isdigit(static_cast<unsigned char>(symbol.front())) != 0) {
         symbol.insert(symbol.begin(), '_');
@@ -129,10 +134,10 @@ Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
         originalControls += control->appended() ? 0u : 1u;
     layout.enabledPort = originalControls;
     layout.firstInputPort = originalControls + 1;
-    layout.inputChannels = configuration.inputChannels;
-    layout.firstOutputPort = layout.firstInputPort + configuration.inputChannels;
-    layout.outputChannels = configuration.outputChannels;
-    layout.firstMeterPort = layout.firstOutputPort + configuration.outputChannels;
+    layout.inputChannels = PluginBase::channelCountForFormat(configuration.channels.inputFormat);
+    layout.outputChannels = PluginBase::channelCountForFormat(configuration.channels.outputFormat);
+    layout.firstOutputPort = layout.firstInputPort + layout.inputChannels;
+    layout.firstMeterPort = layout.firstOutputPort + layout.outputChannels;
     uint32_t nextOriginal = 0;
     uint32_t nextAppended = layout.firstMeterPort + static_cast<uint32_t>(layout.meters.size());
     for (const PluginParameter* control : layout.controls)

@@ -29,10 +29,7 @@ namespace Lv2Shell {
 struct Lv2Configuration {
     const char* uriSuffix;
     const char* nameSuffix;  // appended to the plug-in's name in host lists
-    ChannelFormat inputFormat;
-    ChannelFormat outputFormat;
-    uint32_t inputChannels;
-    uint32_t outputChannels;
+    ChannelPair channels;
 };
 
 // Every configuration the shell can publish, in the order of the module's
@@ -42,12 +39,17 @@ std::span<const Lv2Configuration> allConfigurations();
 // The configurations `kernel` declares among its main pairs, in the shell's order.
 std::vector<const Lv2Configuration*> publishedConfigurations(const PluginBase& kernel);
 
-// "<vendor web address>/plugins/<plug-in name as a slug>/<configuration>";
-// without a vendor address, a URN from the class id.
+// The project every configuration of the plug-in belongs to:
+// "<vendor web address>/plugins/<plug-in name as a slug>"; without a vendor
+// address, a URN from the class id. The URIs below are made from it.
+std::string projectUri(const PluginRegistration& registration);
+// "<project>/<configuration>".
 std::string pluginUri(const PluginRegistration& registration,
                       const Lv2Configuration& configuration);
-// Where the plug-in's presets live: "<vendor address>/plugins/<slug>/presets/<preset slug>".
+// Where the plug-in's presets live: "<project>/presets/<preset slug>".
 std::string presetUri(const PluginRegistration& registration, const std::string& presetName);
+// "<project>/ui": one editor UI serves every configuration, whose control ports agree.
+std::string editorUiUri(const PluginRegistration& registration);
 
 // Lower case, every run of other characters as one '-': "Tarrow Tremolo" -> "tarrow-tremolo".
 std::string slug(const std::string& text);

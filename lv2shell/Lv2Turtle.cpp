@@ -51,14 +51,22 @@ std::string pluginClass(const char* lv2Class)
     return std::string(" , lv2:") + lv2Class;
 }
 
+// The lines every port starts with: its classes, index, symbol and name
+// (the statement left open after the name).
+void writePortHead(std::ostream& out, const char* classes, uint32_t index,
+                   const std::string& symbol, const std::string& name)
+{
+    out << "        a " << classes << " ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << turtleString(symbol) << " ;\n"
+        << "        lv2:name " << turtleString(name);
+}
+
 void writeControlPort(std::ostream& out, uint32_t index, const std::string& symbol,
                       const PluginParameter& parameter)
 {
-    out << "        a lv2:InputPort , lv2:ControlPort ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol " << turtleString(symbol) << " ;\n"
-        << "        lv2:name " << turtleString(parameter.name()) << " ;\n"
-        << "        lv2:default " << turtleNumber(parameter.defaultActual()) << " ;\n"
+    writePortHead(out, "lv2:InputPort , lv2:ControlPort", index, symbol, parameter.name());
+    out << " ;\n        lv2:default " << turtleNumber(parameter.defaultActual()) << " ;\n"
         << "        lv2:minimum " << turtleNumber(parameter.minimum()) << " ;\n"
         << "        lv2:maximum " << turtleNumber(parameter.maximum());
     if (parameter.isSwitch()) {
@@ -83,11 +91,9 @@ void writeControlPort(std::ostream& out, uint32_t index, const std::string& symb
 
 void writeEnabledPort(std::ostream& out, uint32_t index)
 {
-    out << "        a lv2:InputPort , lv2:ControlPort ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol \"" << Lv2PortLayout::kEnabledSymbol << "\" ;\n"
-        << "        lv2:name \"Enabled\" ;\n"
-        << "        lv2:designation lv2:enabled ;\n"
+    writePortHead(out, "lv2:InputPort , lv2:ControlPort", index, Lv2PortLayout::kEnabledSymbol,
+                  "Enabled");
+    out << " ;\n        lv2:designation lv2:enabled ;\n"
         << "        lv2:default 1 ;\n"
         << "        lv2:minimum 0 ;\n"
         << "        lv2:maximum 1 ;\n"
@@ -98,11 +104,8 @@ void writeEnabledPort(std::ostream& out, uint32_t index)
 void writeMeterPort(std::ostream& out, uint32_t index, const std::string& symbol,
                     const PluginParameter& meter)
 {
-    out << "        a lv2:OutputPort , lv2:ControlPort ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol " << turtleString(symbol) << " ;\n"
-        << "        lv2:name " << turtleString(meter.name()) << " ;\n"
-        << "        lv2:minimum " << turtleNumber(meter.minimum()) << " ;\n"
+    writePortHead(out, "lv2:OutputPort , lv2:ControlPort", index, symbol, meter.name());
+    out << " ;\n        lv2:minimum " << turtleNumber(meter.minimum()) << " ;\n"
         << "        lv2:maximum " << turtleNumber(meter.maximum()) << "\n";
 }
 
@@ -112,19 +115,9 @@ void writeAudioPort(std::ostream& out, uint32_t index, bool input, uint32_t chan
     static constexpr const char* kStereoNames[] = {"Left", "Right"};
     std::string name = input ? "In" : "Out";
     if (channelCount == 2) name = std::string(kStereoNames[channel]) + (input ? " In" : " Out");
-    out << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol " << turtleString(audioPortSymbol(input, channel, channelCount))
-        << " ;\n"
-        << "        lv2:name " << turtleString(name) << "\n";
-}
-
-// The project every configuration of the plug-in belongs to: the plug-in URIs
-// without their configuration's part.
-std::string projectUri(const PluginRegistration& registration)
-{
-    const std::string plugin = pluginUri(registration, allConfigurations().front());
-    return plugin.substr(0, plugin.find_last_of("/:"));
+    writePortHead(out, input ? "lv2:AudioPort , lv2:InputPort" : "lv2:AudioPort , lv2:OutputPort",
+                  index, audioPortSymbol(input, channel, channelCount), name);
+    out << "\n";
 }
 
 // The plug-ins' maintainer is stated on their project, the one subject the
@@ -296,6 +289,32 @@ std::string presetTurtle(const PluginRegistration& registration, const PluginBas
         }
         out << " .\n\n";
     }
+    return out.str();
+}
+
+std::string editorUiTurtle(const PluginRegistration& registration, const PluginBase& kernel,
+                           const std::string& uiBinary)
+{
+    const std::string ui = uriRef(editorUiUri(registration));
+    std::ostringstream out;
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+        << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+        << "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    for (const Lv2Configuration* configuration : publishedConfigurations(kernel))
+        out << uriRef(pluginUri(registration, *configuration)) << " ui:ui " << ui << " .\n";
+    // Without a parent there is nothing to embed in; everything else is
+    // used when offered: sizes, gestures, the idle call (else the UI runs
+    // its own thread) and the scale factor (which needs urid:map to read).
+    out << "\n"
+        << ui << "\n"
+        << "    a ui:X11UI ;\n"
+        << "    ui:binary " << uriRef(uiBinary) << " ;\n"
+        << "    lv2:requiredFeature ui:parent ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:idleInterface , opts:options ,\n"
+        << "        urid:map ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
+        << "    lv2:extensionData ui:idleInterface .\n";
     return out.str();
 }
 

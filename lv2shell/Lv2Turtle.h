@@ -5,7 +5,8 @@
 // what hosts read without loading the library matches the library:
 //   manifest.ttl      every plug-in URI with its library and data file, and the presets;
 //   <plug-in>.ttl     one plug-in per published configuration, with its ports;
-//   presets.ttl       the factory presets as pset:Preset, each applying to every URI.
+//   presets.ttl       the factory presets as pset:Preset, each applying to every URI;
+// and, for a bundle with the editor, the statements its manifest adds for the UI.
 
 #include <cstdint>
 #include <string>
@@ -57,6 +58,12 @@ std::string pluginTurtle(const PluginRegistration& registration, const PluginBas
                          const Lv2Version& version);
 std::string presetTurtle(const PluginRegistration& registration, const PluginBase& kernel,
                          const std::vector<Lv2Preset>& presets);
+
+// Manifest statements for the editor's ui:X11UI in library `uiBinary` (a file
+// name inside the bundle): the host features it needs and takes, and the link
+// from every plug-in URI to it. The prefixes are the statements' own.
+std::string editorUiTurtle(const PluginRegistration& registration, const PluginBase& kernel,
+                           const std::string& uiBinary);
 
 // A number as Turtle reads it back exactly: the shortest text that gives the
 // same double, always with a decimal point or an exponent.

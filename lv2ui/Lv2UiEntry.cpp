@@ -4,8 +4,8 @@
 // host's idle call run their timers on the module's own thread.
 
 #include "Lv2EditorUi.h"
+#include "Lv2PortLayout.h"
 #include "Lv2UiRunLoop.h"
-#include "Lv2UiTurtle.h"
 #include "PluginBase.h"
 #include "PluginRegistration.h"
 

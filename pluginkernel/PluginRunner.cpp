@@ -222,6 +222,31 @@ void PluginRunner::process(AudioBlockInfo& block) noexcept
             runKernel(block, 0, frameCount);
         return;
     }
+    fadeBlock(block, switching, wish);
+}
+
+void PluginRunner::process(const ChannelPair& arrangement, float** inputs, float** outputs,
+                           uint32_t frameCount) noexcept
+{
+    AudioBlockInfo block;
+    block.inputFormat = arrangement.inputFormat;
+    block.outputFormat = arrangement.outputFormat;
+    block.inputChannelCount = PluginBase::channelCountForFormat(arrangement.inputFormat);
+    block.outputChannelCount = PluginBase::channelCountForFormat(arrangement.outputFormat);
+    const auto missing = [](float** buffers, uint32_t count) {
+        return std::find(buffers, buffers + count, nullptr) != buffers + count;
+    };
+    if (missing(inputs, block.inputChannelCount) || missing(outputs, block.outputChannelCount))
+        return;
+    block.inputs = block.inputChannelCount > 0 ? inputs : nullptr;
+    block.outputs = outputs;
+    block.frameCount = frameCount;
+    process(block);
+}
+
+void PluginRunner::fadeBlock(AudioBlockInfo& block, bool switching, bool switchTo) noexcept
+{
+    const uint32_t frameCount = block.frameCount;
     // Every setBypass states its frame, so the one read here is the switch's.
     const uint32_t switchAt =
         switching ? std::min(bypassSwitchFrame.load(std::memory_order_relaxed), frameCount)
@@ -229,7 +254,7 @@ void PluginRunner::process(AudioBlockInfo& block) noexcept
     for (uint32_t offset = 0; offset < frameCount; offset += pieceCapacity) {
         const uint32_t count = std::min(pieceCapacity, frameCount - offset);
         const bool switchHere = switchAt >= offset && switchAt < offset + count;
-        fadePiece(block, offset, count, switchHere ? switchAt - offset : count, wish);
+        fadePiece(block, offset, count, switchHere ? switchAt - offset : count, switchTo);
     }
 }
 
@@ -301,24 +326,29 @@ void PluginRunner::runKernel(AudioBlockInfo& block, uint32_t offset, uint32_t co
         ScopedFlushDenormals flushDenormals;
         core->processBlock(block);
     } else {
-        // Part of the block: the same block with its channels moved on.
-        AudioBlockInfo part = block;
-        const uint32_t inputs = std::min(block.inputChannelCount, PluginBase::kMaxFrameChannels);
-        const uint32_t outputs = std::min(block.outputChannelCount, PluginBase::kMaxFrameChannels);
-        const uint32_t auxInputs =
-            std::min(block.auxInputChannelCount, PluginBase::kMaxFrameChannels);
-        for (uint32_t c = 0; c < inputs; ++c) offsetInputs[c] = block.inputs[c] + offset;
-        for (uint32_t c = 0; c < outputs; ++c) offsetOutputs[c] = block.outputs[c] + offset;
-        for (uint32_t c = 0; c < auxInputs; ++c) offsetAuxInputs[c] = block.auxInputs[c] + offset;
-        part.inputs = offsetInputs.data();
-        part.outputs = offsetOutputs.data();
-        part.auxInputs = offsetAuxInputs.data();
-        part.frameCount = count;
-        ScopedFlushDenormals flushDenormals;
-        core->processBlock(part);
+        runKernelPart(block, offset, count);
     }
     if (hasMeters) core->collectMeterValues();
     kernelRan = true;
+}
+
+// Part of the block: the same block with its channels moved on.
+void PluginRunner::runKernelPart(const AudioBlockInfo& block, uint32_t offset,
+                                 uint32_t count) noexcept
+{
+    AudioBlockInfo part = block;
+    const uint32_t inputs = std::min(block.inputChannelCount, PluginBase::kMaxFrameChannels);
+    const uint32_t outputs = std::min(block.outputChannelCount, PluginBase::kMaxFrameChannels);
+    const uint32_t auxInputs = std::min(block.auxInputChannelCount, PluginBase::kMaxFrameChannels);
+    for (uint32_t c = 0; c < inputs; ++c) offsetInputs[c] = block.inputs[c] + offset;
+    for (uint32_t c = 0; c < outputs; ++c) offsetOutputs[c] = block.outputs[c] + offset;
+    for (uint32_t c = 0; c < auxInputs; ++c) offsetAuxInputs[c] = block.auxInputs[c] + offset;
+    part.inputs = offsetInputs.data();
+    part.outputs = offsetOutputs.data();
+    part.auxInputs = offsetAuxInputs.data();
+    part.frameCount = count;
+    ScopedFlushDenormals flushDenormals;
+    core->processBlock(part);
 }
 
 void PluginRunner::passThrough(const AudioBlockInfo& block, uint32_t offset,

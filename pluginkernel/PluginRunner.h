@@ -113,6 +113,11 @@ public:
     // the counts valid. A block without timing or MIDI queue gets empty ones.
     // The side outputs are not passed through.
     void process(AudioBlockInfo& block) noexcept;
+    // A block of the main channels alone in `arrangement` (one of the
+    // kernel's main pairs): `inputs` and `outputs` hold a buffer for every
+    // channel of their format. A missing buffer leaves the block untouched.
+    void process(const ChannelPair& arrangement, float** inputs, float** outputs,
+                 uint32_t frameCount) noexcept;
     // True when the kernel ran in the last block (its meters are live); false
     // while bypassed, so a shell shows its meters at rest.
     bool metersLive() const { return kernelRan; }
@@ -140,6 +145,12 @@ private:
     void settleBypass(bool bypass) noexcept;
     // Frames [offset, offset + count) of the block through the kernel.
     void runKernel(AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
+    // The rare paths stay out of line, so that the settled block, the one a
+    // host's every call takes, pays for no registers or stack they need.
+    [[gnu::noinline]] void runKernelPart(const AudioBlockInfo& block, uint32_t offset,
+                                         uint32_t count) noexcept;
+    // A block in which the bypass fades or switches; `switchAt` as setBypass says it.
+    [[gnu::noinline]] void fadeBlock(AudioBlockInfo& block, bool switching, bool switchTo) noexcept;
     // Frames [offset, offset + count) of the block as the dry input.
     static void passThrough(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
     static void silence(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;

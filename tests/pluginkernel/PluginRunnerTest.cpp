@@ -259,4 +259,22 @@ TEST_F(PluginRunnerTest, AMonoInputFeedsBothOutputsWhenBypassed)
     EXPECT_EQ(outR, in);
 }
 
+TEST_F(PluginRunnerTest, BuildsTheBlockForAnArrangementAndSkipsOneWithABufferMissing)
+{
+    std::vector<float> in(5, 0.25f), outL(5, -9.0f), outR(5, -9.0f);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {outL.data(), outR.data()};
+    const ChannelPair monoToStereo{ChannelFormats::kMono, ChannelFormats::kStereo};
+    runner.process(monoToStereo, inputs, outputs, 5);
+    EXPECT_EQ(outL, std::vector<float>(5, 1.0f));
+    EXPECT_EQ(outR, std::vector<float>(5, 1.0f));
+
+    outputs[1] = nullptr;  // a port the host left unconnected
+    outL.assign(5, -9.0f);
+    const uint32_t framesBefore = kernel->framesRun;
+    runner.process(monoToStereo, inputs, outputs, 5);
+    EXPECT_EQ(outL, std::vector<float>(5, -9.0f));
+    EXPECT_EQ(kernel->framesRun, framesBefore);
+}
+
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "Lv2PortLayout.h"
 #include "Lv2Turtle.h"
-#include "Lv2UiTurtle.h"
 #include "PluginBase.h"
 #include "PluginRegistration.h"
 
