@@ -50,8 +50,6 @@ public:
     void deactivate() noexcept;
     void run(uint32_t frameCount) noexcept;
 
-    const Lv2PortLayout& layout() const { return ports; }
-
     // The kernel's actual value for a control port's value under LV2's port
     // rules: a toggle is on for any value above 0; everything else goes to
     // the runner as it is (the runner clamps it and picks a list's entry).

@@ -146,12 +146,4 @@ Lv2PortLayout Lv2PortLayout::forKernel(const PluginBase& kernel,
     return layout;
 }
 
-int64_t Lv2PortLayout::controlAtPort(uint32_t port) const
-{
-    for (size_t index = 0; index < controlPorts.size(); ++index) {
-        if (controlPorts[index] == port) return static_cast<int64_t>(index);
-    }
-    return -1;
-}
-
 }  // namespace Lv2Shell

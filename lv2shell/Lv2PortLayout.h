@@ -77,8 +77,6 @@ struct Lv2PortLayout {
     uint32_t portCount = 0;
 
     static Lv2PortLayout forKernel(const PluginBase& kernel, const Lv2Configuration& configuration);
-    // The position in `controls` of the control at `port`, or -1.
-    int64_t controlAtPort(uint32_t port) const;
 };
 
 // A port symbol from a parameter's name: a C identifier in lower case, never

@@ -152,9 +152,17 @@ int64_t Lv2EditorUi::controlOf(uint32_t controlId) const
     return -1;
 }
 
+int64_t Lv2EditorUi::controlAtPort(uint32_t port) const
+{
+    for (size_t control = 0; control < layout.controlPorts.size(); ++control) {
+        if (layout.controlPorts[control] == port) return static_cast<int64_t>(control);
+    }
+    return -1;
+}
+
 void Lv2EditorUi::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
 {
-    const int64_t control = layout.controlAtPort(port);
+    const int64_t control = controlAtPort(port);
     if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr || control < 0) return;
     float value = 0.f;
     std::memcpy(&value, buffer, sizeof value);

@@ -93,6 +93,8 @@ private:
     // The position in the layout's controls of a parameter id (its port is
     // layout.controlPorts at that position); -1 when the id has none.
     int64_t controlOf(uint32_t controlId) const;
+    // The position in the layout's controls of the control at `port`, or -1.
+    int64_t controlAtPort(uint32_t port) const;
 
     const PluginBase& kernel;  // only for the parameter table
     Lv2Shell::Lv2PortLayout layout;
