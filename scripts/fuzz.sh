@@ -24,11 +24,15 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/findings
-for target in "${targets[@]}"; do
-  seeds=tests/fuzz/corpus/${target#fuzz_}
-  corpus=build-fuzz/corpus/${target#fuzz_}  # grows with what the runs find; the seeds stay as they are
+rm -f build-fuzz/*.failed
+# One target per core at a time; any finding fails the run once all have ended
+# (each leaves a marker, whatever order the runs end in).
+fuzz_target() {
+  local target=$1
+  local seeds=tests/fuzz/corpus/${target#fuzz_}
+  local corpus=build-fuzz/corpus/${target#fuzz_}  # grows with what the runs find; the seeds stay as they are
   mkdir -p "$corpus"
-  dictionary=()
+  local dictionary=()
   if [ -f "tests/fuzz/${target#fuzz_}.dict" ]; then
     dictionary=(-dict="tests/fuzz/${target#fuzz_}.dict")
   fi
@@ -37,6 +41,14 @@ for target in "${targets[@]}"; do
     "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" "${dictionary[@]}" \
     "$corpus" "$seeds" 2>"build-fuzz/$target.log" \
-    || { tail -n 60 "build-fuzz/$target.log" >&2; echo "$target: finding in build-fuzz/findings/" >&2; exit 1; }
-  grep -E "^stat::number_of_executed_units|^Done" "build-fuzz/$target.log" >&2 || true
+    || { tail -n 60 "build-fuzz/$target.log" >&2; echo "$target: finding in build-fuzz/findings/" >&2
+         touch "build-fuzz/$target.failed"; return 1; }
+  grep -E "^stat::number_of_executed_units|^Done" "build-fuzz/$target.log" | sed "s/^/$target: /" >&2 || true
+}
+
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  fuzz_target "$target" &
 done
+wait
+if compgen -G "build-fuzz/*.failed" >/dev/null; then exit 1; fi
