@@ -97,7 +97,7 @@ function(tarrow_add_lv2_bundle)
   tarrow_build_step_command(write_turtle ${name}_lv2ttl)
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle_dir}
-    COMMAND ${write_turtle} ${ui_arguments} ${bundle_dir} ${name} ${PROJECT_VERSION} ${preset_arguments}
+    COMMAND ${write_turtle} ${ui_arguments} ${bundle_dir} ${name} ${preset_arguments}
     ${checks}
     DEPENDS ${name}_lv2ttl ${BUNDLE_PRESETS}
     COMMENT "Writing and checking ${name}.lv2's Turtle files from the kernel"

@@ -1,5 +1,5 @@
 // Writes an LV2 bundle's Turtle files from the kernel it is linked with:
-//   tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME VERSION [PRESETS.tsv]
+//   tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME [PRESETS.tsv]
 // BUNDLE_DIR/manifest.ttl and BUNDLE_DIR/NAME.ttl always; with a preset table
 // (one row per preset: its name, then one column per parameter named as the
 // kernel names it, numbers as actual values, list entries as their texts)
@@ -130,27 +130,27 @@ int main(int argc, char** argv)
         argc -= 2;
         argv += 2;
     }
-    if (argc != 4 && argc != 5) {
-        std::fprintf(
-            stderr,
-            "usage: tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME VERSION [PRESETS.tsv]\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: tarrow-lv2ttl [--ui UI_LIBRARY] BUNDLE_DIR NAME [PRESETS.tsv]\n");
         return 2;
     }
     const std::string bundle = argv[1];
     const std::string name = argv[2];
+    // The version every format states is the registration's.
+    const PluginRegistration& registration = pluginRegistration();
     Lv2Shell::Lv2Version version;
-    if (!Lv2Shell::lv2VersionFor(argv[3], version)) {
+    if (!Lv2Shell::lv2VersionFor(registration.version, version)) {
         std::fprintf(stderr,
                      "tarrow-lv2ttl: version \"%s\" is not a release major.minor.patch with "
                      "an LV2 version (not 0.0.x, minor at most 499)\n",
-                     argv[3]);
+                     registration.version);
         return 2;
     }
-    const PluginRegistration& registration = pluginRegistration();
     const std::unique_ptr<PluginBase> kernel = registration.createKernel();
 
     std::vector<Lv2Preset> presets;
-    if (argc == 5 && !readPresets(argv[4], *kernel, presets)) return 1;
+    if (argc == 4 && !readPresets(argv[3], *kernel, presets)) return 1;
     const Lv2Shell::Lv2BundleFiles files{name + ".so", name + ".ttl", "presets.ttl"};
     std::string manifest = Lv2Shell::manifestTurtle(registration, *kernel, files, presets);
     if (!uiLibrary.empty())
