@@ -103,10 +103,11 @@ bool PluginCore::initPluginPresets()
 
     // The preset holds the defaults: every bound parameter is set to its
     // table default; the editor's size keeps the value initPresetParameters
-    // took from it. The player's options are not the preset's: it leaves them
-    // as they are.
-    std::erase_if(preset->presetParameters, [](const PresetValue& value) {
-        return value.controlId == controlID::m_uTrails || value.controlId == controlID::m_uSmooth;
+    // took from it. The rows appended after the first release are the player's
+    // options, not the preset's: it leaves them as they are.
+    std::erase_if(preset->presetParameters, [this](const PresetValue& value) {
+        const PluginParameter* parameter = findParameterById(static_cast<int32_t>(value.controlId));
+        return parameter != nullptr && parameter->appended();
     });
     for (const ParameterRow<PluginCore>& row : kParameterTable) {
         if ((!row.boundDouble && !row.boundInt) || row.appended) continue;

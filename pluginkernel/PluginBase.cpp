@@ -89,18 +89,13 @@ void PluginBase::rebuildParameterLists()
     allParameters.clear();
     continuousParameters.clear();
     meterParameters.clear();
-    glideOfParameter.clear();
     for (const auto& parameter : parameters) {
         allParameters.push_back(parameter.get());
-        glideOfParameter.push_back(-1);
-        for (size_t glide = 0; glide < glides.size(); ++glide) {
-            if (glides[glide].parameter == parameter.get())
-                glideOfParameter.back() = static_cast<int32_t>(glide);
-        }
         if (parameter->isContinuous()) continuousParameters.push_back(parameter.get());
         if (parameter->valueKind() == ValueKind::MeterValue)
             meterParameters.push_back(parameter.get());
     }
+    mapGlides();
 }
 
 PluginParameter* PluginBase::findParameterById(int32_t controlId) const
@@ -260,9 +255,17 @@ void PluginBase::addGlide(int32_t controlId, double* member, double glideMs)
     PluginParameter* parameter = findParameterById(controlId);
     if (parameter == nullptr || member == nullptr || !(glideMs > 0.0)) return;
     glides.push_back(Glide{parameter, member, glideMs, *member});
-    for (size_t position = 0; position < allParameters.size(); ++position) {
-        if (allParameters[position] == parameter)
-            glideOfParameter[position] = static_cast<int32_t>(glides.size() - 1);
+    mapGlides();
+}
+
+void PluginBase::mapGlides()
+{
+    glideOfParameter.assign(allParameters.size(), -1);
+    for (size_t glide = 0; glide < glides.size(); ++glide) {
+        for (size_t position = 0; position < allParameters.size(); ++position) {
+            if (allParameters[position] == glides[glide].parameter)
+                glideOfParameter[position] = static_cast<int32_t>(glide);
+        }
     }
 }
 

@@ -276,6 +276,8 @@ private:
     bool refreshGlided = false;
     // Every glide's target is its member's value, as if each had just landed.
     void settleGlideTargets();
+    // glideOfParameter from `glides`, after either list changed.
+    void mapGlides();
     bool startGlide(Glide& glide);
     // A gliding member at a refresh: it starts moving, or steps when `glide` is off.
     void refreshGlidingMember(Glide& gliding, bool glide);

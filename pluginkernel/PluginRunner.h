@@ -149,7 +149,8 @@ private:
     // host's every call takes, pays for no registers or stack they need.
     [[gnu::noinline]] void runKernelPart(const AudioBlockInfo& block, uint32_t offset,
                                          uint32_t count) noexcept;
-    // A block in which the bypass fades or switches; `switchAt` as setBypass says it.
+    // A block in which the bypass fades, or switches (`switching`) to `switchTo`
+    // at the frame setBypass gave.
     [[gnu::noinline]] void fadeBlock(AudioBlockInfo& block, bool switching, bool switchTo) noexcept;
     // Frames [offset, offset + count) of the block as the dry input.
     static void passThrough(const AudioBlockInfo& block, uint32_t offset, uint32_t count) noexcept;
